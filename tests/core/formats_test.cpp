@@ -18,6 +18,19 @@ TEST(Formats, OutputTableFollowsTheExtensionList) {
   EXPECT_EQ(OutputFormatLabel("png"), "PNG (Portable Network Graphics)");
 }
 
+// A DevIL type handed to FreeImage (or the reverse) names some other format or none.
+TEST(Formats, DevilWritesExactlyTheRowsWithDevilTypes) {
+  for (const FormatEntry& entry : OutputFormatTable()) {
+    SCOPED_TRACE(entry.extension);
+    const bool devilType = entry.formatId == IL_TYPE_PCX || entry.formatId == IL_TYPE_DDS ||
+                           entry.formatId == IL_TYPE_PSD;
+    EXPECT_EQ(entry.writer == FormatWriter::DevIL, devilType);
+  }
+  EXPECT_EQ(FindOutputFormat("pcx")->writer, FormatWriter::DevIL);
+  EXPECT_EQ(FindOutputFormat("tiff")->writer, FormatWriter::Tiff);
+  EXPECT_EQ(FindOutputFormat("pgm")->writer, FormatWriter::FreeImage);
+}
+
 TEST(Formats, IsAllowedDepth) {
   struct Case {
     const char* ext;

@@ -9,11 +9,16 @@ inline constexpr int IL_TYPE_PCX = 0x0428;
 inline constexpr int IL_TYPE_DDS = 0x0437;
 inline constexpr int IL_TYPE_PSD = 0x0439;
 
+// Who writes a format: FreeImage as it is, one of our own writers that mends or replaces
+// FreeImage's for that format, or DevIL.
+enum class FormatWriter { FreeImage, Bmp, Ico, Jxr, Pbm, Pfm, Tiff, DevIL };
+
 struct FormatEntry {
   int formatId;           // FREE_IMAGE_FORMAT, or a DevIL type for psd, dds and pcx
   const char* extension;  // lower case, the key
   const char* description;
   const char* allowedDepths;  // comma-separated bits per pixel, ascending
+  FormatWriter writer;        // who writes files of this format
 };
 
 struct InputFormatEntry {
