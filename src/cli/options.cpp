@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "keywords.h"
+#include "settings.h"
 #include "unicode.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "settings.h"
+#include "settings_record.h"
 
 enum class SettingKind { Flag, ByteEnum, IntEnum, Int32, Float, Text, Color, Date };
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "text_table.h"
+#include "language_lookup.h"
 
 // A lookup of the file's values, or nothing when the file cannot be read.
 std::optional<LanguageLookup> OpenLanguageFile(const std::string& path);

@@ -2,19 +2,13 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
-#include <optional>
 #include <string>
 
 #include "english_texts.h"
+#include "language_lookup.h"
 
 // What a lookup of a group or key that the table lacks gives, and what is then shown.
 inline constexpr const char* kNoStringError = "%NO_STRING_ERROR%";
-
-// A language file's value for a key of a group, or nothing when the file lacks either. The
-// table passes its names in upper case; the file's names match them regardless of letter case.
-using LanguageLookup =
-    std::function<std::optional<std::string>(const std::string& group, const std::string& key)>;
 
 // Builds the table from the built-in texts. When languageFile names a file that can be read,
 // its values replace the texts of the keys it holds; anything else in it is ignored. Always true.
