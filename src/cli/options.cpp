@@ -11,12 +11,6 @@
 
 namespace {
 
-std::string Trim(const std::string& text, const char* blanks) {
-  size_t begin = text.find_first_not_of(blanks);
-  if (begin == std::string::npos) return std::string();
-  return text.substr(begin, text.find_last_not_of(blanks) - begin + 1);
-}
-
 bool StartsWith(const std::string& text, const char* prefix) {
   return text.rfind(prefix, 0) == 0;
 }
@@ -28,9 +22,7 @@ std::string TrimSpaces(const std::string& text) {
 }
 
 std::string StripQuotes(const std::string& text) {
-  size_t begin = text.find_first_not_of('"');
-  if (begin == std::string::npos) return std::string();
-  return text.substr(begin, text.find_last_not_of('"') - begin + 1);
+  return Trim(text, "\"");
 }
 
 std::string OptionNameAt(const Parameters& params, size_t i) {

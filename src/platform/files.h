@@ -14,7 +14,11 @@ bool MakeFolder(const std::string& path);
 bool RemoveFile(const std::string& path);
 // Replaces to with from in one step (the old target stays whole until the rename succeeds).
 bool RenameFile(const std::string& from, const std::string& to);
-// Writes all of data to a new file at path; false (and no file left) when any byte failed.
+// Writes all of data to fd, going on after interrupted calls and short writes; false when a
+// byte could not be written, with errno telling why.
+bool WriteAll(int fd, const void* data, size_t size);
+// Writes all of data to a new file at path; false (and no file left) when any byte failed,
+// with errno telling why.
 bool WriteWholeFile(const std::string& path, const void* data, size_t size);
 // Adds "/" when text is not empty and does not end in one.
 std::string WithTrailingSlash(const std::string& text);

@@ -1,4 +1,4 @@
-// Case mapping of UTF-8 text through utf8proc.
+// Case mapping of UTF-8 text through utf8proc, and trimming.
 #include "unicode.h"
 
 #include <utf8proc.h>
@@ -61,4 +61,10 @@ std::string AsciiLower(std::string text) {
   for (char& c : text)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return text;
+}
+
+std::string Trim(const std::string& text, const char* characters) {
+  const size_t begin = text.find_first_not_of(characters);
+  if (begin == std::string::npos) return std::string();
+  return text.substr(begin, text.find_last_not_of(characters) - begin + 1);
 }

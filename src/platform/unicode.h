@@ -1,4 +1,4 @@
-// Case mapping of UTF-8 text.
+// Case mapping and trimming of UTF-8 text.
 #pragma once
 
 #include <string>
@@ -11,3 +11,6 @@ std::string TitleCase(const std::string& text);
 // Only the ASCII letters are changed.
 std::string AsciiUpper(std::string text);
 std::string AsciiLower(std::string text);
+
+// The text without the leading and trailing bytes found in characters (" \t", " ", ...).
+std::string Trim(const std::string& text, const char* characters);

@@ -80,19 +80,6 @@ void UpgradeOldFile(const IniReader& ini, Settings& settings) {
   }
 }
 
-bool WriteAll(int fd, const std::string& data) {
-  const char* p = data.data();
-  size_t left = data.size();
-  while (left > 0) {
-    ssize_t n = write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // Creates a file of a name no one else uses, beside path; -1 when none can be made.
 int CreateTemporaryBeside(const std::string& path, std::string& temporary) {
   const std::string stem = FolderOf(path) + "." + path.substr(FolderOf(path).size()) + ".";
@@ -114,7 +101,7 @@ bool ReplaceFile(const std::string& path, const std::string& data) {
   // A file the user made private stays private.
   struct stat old;
   if (stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 07777);
-  bool ok = WriteAll(fd, data) && fsync(fd) == 0;
+  bool ok = WriteAll(fd, data.data(), data.size()) && fsync(fd) == 0;
   if (close(fd) != 0) ok = false;
   if (ok) ok = RenameFile(temporary, path);
   if (!ok) unlink(temporary.c_str());

@@ -13,18 +13,9 @@
 #include <cstdlib>
 #include <limits>
 
+#include "unicode.h"
+
 namespace {
-
-char AsciiLowerChar(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-
-std::string AsciiFold(const std::string& text) {
-  std::string out = text;
-  for (char& c : out)
-    c = AsciiLowerChar(c);
-  return out;
-}
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
@@ -104,7 +95,7 @@ locale_t CLocale() {
 
 float AtofValue(const std::string& text) {
   if (text.size() <= 9) {
-    std::string folded = AsciiFold(text);
+    std::string folded = AsciiLower(text);
     if (folded == "+infinity") return std::numeric_limits<float>::infinity();
     if (folded == "-infinity") return -std::numeric_limits<float>::infinity();
     if (folded == "nan") return std::numeric_limits<float>::quiet_NaN();
@@ -163,7 +154,7 @@ void IniReader::Parse(const std::string& bytes) {
 
     if (text[start] == '[') {
       size_t close = FindInLine(text, ']', start + 1, end);
-      std::string folded = AsciiFold(text.substr(start + 1, close - start - 1));
+      std::string folded = AsciiLower(text.substr(start + 1, close - start - 1));
       if (index_.count(folded)) {
         current = -1;
       } else {
@@ -188,20 +179,20 @@ void IniReader::Parse(const std::string& bytes) {
       --valueEnd;
 
     Group& group = groups_[static_cast<size_t>(current)];
-    group.keys.emplace(AsciiFold(text.substr(start, keyEnd - start)), group.entries.size());
+    group.keys.emplace(AsciiLower(text.substr(start, keyEnd - start)), group.entries.size());
     group.entries.push_back(Entry{start, keyEnd - start, valueStart, valueEnd - valueStart});
   }
 }
 
 const IniReader::Group* IniReader::FindGroup(const std::string& group) const {
-  auto it = index_.find(AsciiFold(group));
+  auto it = index_.find(AsciiLower(group));
   return it == index_.end() ? nullptr : &groups_[it->second];
 }
 
 const IniReader::Entry* IniReader::Find(const std::string& group, const std::string& key) const {
   const Group* found = FindGroup(group);
   if (!found) return nullptr;
-  auto it = found->keys.find(AsciiFold(key));
+  auto it = found->keys.find(AsciiLower(key));
   return it == found->keys.end() ? nullptr : &found->entries[it->second];
 }
 

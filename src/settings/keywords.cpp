@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "keyword_ids.h"
+#include "unicode.h"
 
 namespace {
 
@@ -88,9 +89,7 @@ const KeywordTable* TableOf(int table) {
 int KeywordValue(int table, const std::string& word) {
   const KeywordTable* found = TableOf(table);
   if (!found || !found->answersValue) return 0;
-  std::string upper = word;
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  const std::string upper = AsciiUpper(word);
   for (size_t i = 0; i < found->count; ++i)
     if (upper == found->pairs[i].word) return found->pairs[i].value;
   return 0;

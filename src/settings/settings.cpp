@@ -90,16 +90,6 @@ std::string ColorToHex(Color color) {
   return out;
 }
 
-namespace {
-
-std::string TrimSpaces(const std::string& text) {
-  size_t begin = text.find_first_not_of(' ');
-  if (begin == std::string::npos) return std::string();
-  return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
-}
-
-}  // namespace
-
 std::string RecentListAt(const std::string& list, int index) {
   if (index < 0) return std::string();
   size_t start = 0;
@@ -109,7 +99,7 @@ std::string RecentListAt(const std::string& list, int index) {
     ++start;
   }
   size_t end = list.find('\t', start);
-  return TrimSpaces(list.substr(start, end == std::string::npos ? std::string::npos : end - start));
+  return Trim(list.substr(start, end == std::string::npos ? std::string::npos : end - start), " ");
 }
 
 std::string AddToRecentList(const std::string& list, const std::string& folder, int maxEntries) {

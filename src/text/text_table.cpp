@@ -69,12 +69,6 @@ std::u16string Utf16Units(const std::string& text) {
   return units;
 }
 
-std::string TrimBlanks(const std::string& text) {
-  size_t begin = text.find_first_not_of(" \t");
-  if (begin == std::string::npos) return std::string();
-  return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
-}
-
 struct SortEntry {
   std::u16string combined;  // KEY, U+0001, TEXT: orders by key, then by text
   std::string key;
@@ -111,7 +105,7 @@ void ApplyLanguage(TextTable& built, const LanguageLookup& language) {
     for (int32_t k = group.first; k <= group.last; ++k) {
       std::optional<std::string> value =
           language(group.name, built.keyNames[static_cast<size_t>(k)]);
-      if (value) built.texts[static_cast<size_t>(k)] = TrimBlanks(*value);
+      if (value) built.texts[static_cast<size_t>(k)] = Trim(*value, " \t");
     }
   }
 }

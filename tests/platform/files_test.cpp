@@ -1,12 +1,15 @@
 // File-system helpers: sizes, folders, atomic writes and the per-user folder.
 #include "files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "temp_folder.h"
 
@@ -43,6 +46,24 @@ TEST(Files, WriteCutShortLikeAFullDiskLeavesNoFile) {
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the short write was not noticed";
   EXPECT_FALSE(PathExists(path));
+}
+
+TEST(Files, WriteAllTellsWhyItFailed) {
+  const int fd = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  if (fd < 0) GTEST_SKIP() << "no /dev/full";
+  errno = 0;
+  EXPECT_FALSE(WriteAll(fd, "x", 1));
+  EXPECT_EQ(errno, ENOSPC);
+  close(fd);
+
+  TempFolder dir;
+  const std::string path = dir / "whole";
+  const int out = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(out, 0);
+  const std::string data(300000, 'y');
+  EXPECT_TRUE(WriteAll(out, data.data(), data.size()));
+  close(out);
+  EXPECT_EQ(FileSize(path), 300000);
 }
 
 TEST(Files, FolderHelpers) {
