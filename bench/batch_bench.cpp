@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   InitialiseImageLibraries();
-  ResetSettings(true);
+  ResetSettings(gSettings, true);
   TempFolder dir;
   MakeFolder(dir / "in");
   MakeFolder(dir / "engine");

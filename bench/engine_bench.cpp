@@ -134,7 +134,7 @@ void StageCosts(const std::string& input, int rounds) {
   }
   ReleaseWatermarkFont();
   FreeImage_Unload(mapped);
-  ResetSettings(true);
+  ResetSettings(gSettings, true);
 }
 
 }  // namespace
@@ -142,7 +142,7 @@ void StageCosts(const std::string& input, int rounds) {
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
   InitialiseImageLibraries();
-  ResetSettings(true);
+  ResetSettings(gSettings, true);
   TempFolder dir;
   const std::string input = dir / "bench.hdr";
   WriteRadiance(input, Scene(2048, 1024));

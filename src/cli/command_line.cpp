@@ -81,11 +81,11 @@ struct Handler {
       pause = true;
     } else if (const SettingDef* def = FindOption(name, false)) {
       if (def->optionKind == OptionKind::Flag) {
-        ApplyOption(*def, std::string());
+        ApplyOption(gSettings, *def, std::string());
       } else {
         if (!SettingValue(i, value)) return false;
         if (def->optionKind == OptionKind::Text) value = StripQuotes(JoinQuoted(value, i));
-        ApplyOption(*def, value);
+        ApplyOption(gSettings, *def, value);
       }
     }
     return true;
@@ -110,7 +110,7 @@ std::optional<int> HandleCommandLine(const Parameters& params) {
   ResetInputList();
   gContext = ConversionContext{};
   gContext.randomNumber = RandomInt(1, 99999);
-  ResetSettings(true);
+  ResetSettings(gSettings, true);
   BuildTextTable("");
 
   const std::string first = OptionNameAt(params, 0);

@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "keywords.h"
-#include "settings.h"
 #include "unicode.h"
 
 namespace {
@@ -104,8 +103,8 @@ const SettingDef* FindOption(const std::string& name, bool inProfile) {
   return nullptr;
 }
 
-void ApplyOption(const SettingDef& def, const std::string& value) {
-  FieldPtr field = def.field(gSettings);
+void ApplyOption(Settings& settings, const SettingDef& def, const std::string& value) {
+  FieldPtr field = def.field(settings);
   // Integers go into byte settings as their low byte, as a one-byte store keeps them.
   auto storeInteger = [&field](int32_t number) {
     if (auto* byte = std::get_if<int8_t*>(&field)) **byte = static_cast<int8_t>(number);
@@ -131,5 +130,5 @@ void ApplyOption(const SettingDef& def, const std::string& value) {
     case OptionKind::None:
       return;
   }
-  if (def.sideFlag) *std::get<int8_t*>(def.sideFlag(gSettings)) = def.sideValue;
+  if (def.sideFlag) *std::get<int8_t*>(def.sideFlag(settings)) = def.sideValue;
 }

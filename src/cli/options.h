@@ -26,5 +26,6 @@ std::string TrimSpaces(const std::string& text);
 
 // The settings row a command-line option (profile key when inProfile) sets, or nullptr.
 const SettingDef* FindOption(const std::string& name, bool inProfile);
-// Stores value in the row's setting by the row's option kind and switches its side flag on.
-void ApplyOption(const SettingDef& def, const std::string& value);
+// Stores value in the row's setting of settings by the row's option kind and switches its side
+// flag on.
+void ApplyOption(Settings& settings, const SettingDef& def, const std::string& value);

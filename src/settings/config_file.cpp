@@ -49,7 +49,7 @@ void ReadSetting(const IniReader& ini, const SettingDef& def, Settings& settings
       def.field(settings));
 }
 
-void WriteSetting(IniWriter& ini, const SettingDef& def, Settings& settings) {
+void WriteSetting(IniWriter& ini, const SettingDef& def, const Settings& settings) {
   std::visit(
       [&](auto* field) {
         using T = std::remove_pointer_t<decltype(field)>;
@@ -62,7 +62,8 @@ void WriteSetting(IniWriter& ini, const SettingDef& def, Settings& settings) {
         else
           ini.WriteInt(def.key, static_cast<int32_t>(*field));
       },
-      def.field(settings));
+      // The table's accessors hand out writable fields; here they are only read.
+      def.field(const_cast<Settings&>(settings)));
 }
 
 // Values that older versions of the file stored differently.
@@ -110,20 +111,20 @@ bool ReplaceFile(const std::string& path, const std::string& data) {
 
 }  // namespace
 
-void LoadSettings() {
+void LoadSettings(Settings& settings) {
   // Every key missing from the file keeps the default the reset gives it.
-  ResetSettings(false);
+  ResetSettings(settings, false);
   IniReader ini;
-  if (!ini.Open(gSettings.ConfigPath)) return;  // CFG stays 19: nothing to upgrade
+  if (!ini.Open(settings.ConfigPath)) return;  // CFG stays 19: nothing to upgrade
   // Every key is read, the per-format ones of formats not in the lists and the window
   // geometry that Save Window Position 0 left out included.
   for (const SettingDef& def : SettingsTable())
-    ReadSetting(ini, def, gSettings);
-  UpgradeOldFile(ini, gSettings);
+    ReadSetting(ini, def, settings);
+  UpgradeOldFile(ini, settings);
 }
 
-void SaveSettings() {
-  if (gSettings.ConfigPath.empty()) return;
+void SaveSettings(const Settings& settings) {
+  if (settings.ConfigPath.empty()) return;
   IniWriter ini;
   const char* group = nullptr;
   for (const SettingDef& def : SettingsTable()) {
@@ -132,10 +133,10 @@ void SaveSettings() {
       group = def.group;
       ini.Group(group);
     }
-    if (IsWindowGroup(def) && gSettings.General.SaveWindowPosition != 1) continue;
+    if (IsWindowGroup(def) && settings.General.SaveWindowPosition != 1) continue;
     if (!FormatListed(def)) continue;
-    WriteSetting(ini, def, gSettings);
+    WriteSetting(ini, def, settings);
   }
   // Nothing to report: a file that cannot be written leaves the settings in memory only.
-  ReplaceFile(gSettings.ConfigPath, ini.Text());
+  ReplaceFile(settings.ConfigPath, ini.Text());
 }

@@ -70,9 +70,9 @@ void SetDesktopSize(int width, int height) {
   desktopHeight = height;
 }
 
-void ResetSettings(bool consoleDefaults) {
+void ResetSettings(Settings& settings, bool consoleDefaults) {
   for (const SettingDef& def : SettingsTable())
-    Assign(def, gSettings, consoleDefaults);
+    Assign(def, settings, consoleDefaults);
 }
 
 Color ParseHexColor(const std::string& text) {

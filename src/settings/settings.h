@@ -8,9 +8,9 @@
 
 extern Settings gSettings;
 
-// Puts every setting to its default; Keep Aspect Ratio defaults to 0 for the console and 1
-// for the desktop. The configuration path is left alone.
-void ResetSettings(bool consoleDefaults);
+// Puts every setting of settings to its default; Keep Aspect Ratio defaults to 0 for the
+// console and 1 for the desktop. The configuration path is left alone.
+void ResetSettings(Settings& settings, bool consoleDefaults);
 
 // Size of the primary desktop, for centring the default window; the window face tells it
 // before the first reset, and 0 x 0 (unknown) places the window at 100, 100.

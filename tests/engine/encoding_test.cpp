@@ -17,7 +17,7 @@ class Encoding : public ::testing::Test {
  protected:
   void SetUp() override {
     InitialiseImageLibraries();
-    ResetSettings(true);
+    ResetSettings(gSettings, true);
     gContext = ConversionContext{};
     gContext.sourceDepth = 96;
   }

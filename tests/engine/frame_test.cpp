@@ -92,7 +92,7 @@ std::optional<Rgb> ColourOf(Owner owner) {
 
 class FrameTest : public testing::Test {
  protected:
-  void SetUp() override { ResetSettings(true); }
+  void SetUp() override { ResetSettings(gSettings, true); }
 };
 
 TEST_F(FrameTest, EachSidePaintsItsBandWithMitredCorners) {

@@ -49,7 +49,7 @@ std::string Size(FIBITMAP* image) {
 
 class GeometryTest : public testing::Test {
  protected:
-  void SetUp() override { ResetSettings(true); }
+  void SetUp() override { ResetSettings(gSettings, true); }
 };
 
 using RotationTest = GeometryTest;
@@ -239,7 +239,7 @@ TEST_F(ResizeTest, TargetsRoundAsTheUnitsSay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetSettings(true);
+    ResetSettings(gSettings, true);
     auto& t = gSettings.Transform;
     t.DoImageResize = 1;
     t.ImageWidth = c.targetWidth;

@@ -93,7 +93,7 @@ class OutputWriter : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
     InitialiseImageLibraries();
-    ResetSettings(true);
+    ResetSettings(gSettings, true);
     gContext = ConversionContext{};
   }
 };
@@ -190,7 +190,7 @@ class SaveFlags : public ::testing::Test {
  protected:
   void SetUp() override {
     InitialiseImageLibraries();
-    ResetSettings(true);
+    ResetSettings(gSettings, true);
     gContext = ConversionContext{};
   }
 

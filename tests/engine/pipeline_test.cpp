@@ -54,7 +54,7 @@ class Pipeline : public ::testing::Test {
  protected:
   void SetUp() override {
     InitialiseImageLibraries();
-    ResetSettings(true);
+    ResetSettings(gSettings, true);
     gContext = ConversionContext{};
     gContext.outputFolder = out_.path();
   }

@@ -62,7 +62,7 @@ ImagePtr MakeFloatRamp(int width, int height) {
 
 class ToneTest : public testing::Test {
  protected:
-  void SetUp() override { ResetSettings(true); }
+  void SetUp() override { ResetSettings(gSettings, true); }
 };
 
 using ColorAdjustmentTest = ToneTest;

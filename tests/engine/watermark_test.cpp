@@ -110,7 +110,7 @@ class WatermarkFixture : public testing::Test {
     gContext = savedContext_;
   }
   void SetUp() override {
-    ResetSettings(true);
+    ResetSettings(gSettings, true);
     gContext.watermarkFont.reset();
     gContext.inputPath = "/in/Sunset.HDR";
     gContext.namingWidth = 640;

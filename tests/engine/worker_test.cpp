@@ -34,7 +34,7 @@ class Worker : public ::testing::Test {
  protected:
   void SetUp() override {
     InitialiseImageLibraries();
-    ResetSettings(true);
+    ResetSettings(gSettings, true);
     ResetInputList();
     gInput.consoleMode = true;
     gContext = ConversionContext{};

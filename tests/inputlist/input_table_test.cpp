@@ -15,7 +15,7 @@ namespace {
 class InputListTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSettings(true);
+    ResetSettings(gSettings, true);
     ResetInputList();
     gInput.consoleMode = true;
     gProgress.resultCount = 0;

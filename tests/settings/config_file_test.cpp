@@ -35,29 +35,27 @@ class ConfigFile : public testing::Test {
  protected:
   void SetUp() override {
     SetDesktopSize(1920, 1080);
-    gSettings.ConfigPath = folder / "config.ini";
+    settings.ConfigPath = folder / "config.ini";
   }
-  void TearDown() override {
-    SetDesktopSize(0, 0);
-    gSettings.ConfigPath.clear();
-  }
+  void TearDown() override { SetDesktopSize(0, 0); }
   // Loads a file of the given bytes.
   void Load(const std::string& bytes) {
-    WriteFile(gSettings.ConfigPath, bytes);
-    LoadSettings();
+    WriteFile(settings.ConfigPath, bytes);
+    LoadSettings(settings);
   }
   std::string Saved() {
-    SaveSettings();
-    return ReadFileBytes(gSettings.ConfigPath);
+    SaveSettings(settings);
+    return ReadFileBytes(settings.ConfigPath);
   }
 
   TempFolder folder;
+  Settings settings{};
 };
 
 TEST_F(ConfigFile, DefaultsSaveAsTheDocumentedFile) {
-  ResetSettings(false);
-  gSettings.General.UpdateDate = 1700000000;
-  gSettings.Advanced.CustomTimestamp = 1700000123;
+  ResetSettings(settings, false);
+  settings.General.UpdateDate = 1700000000;
+  settings.Advanced.CustomTimestamp = 1700000123;
   const std::string colors = "000000,FFFFFF,FF0000,FF8000,FFFF00,008000,00FFFF,0000FF,8000FF";
   const std::string expected = CrLfLines({
       "[General]",
@@ -164,7 +162,7 @@ TEST_F(ConfigFile, DefaultsSaveAsTheDocumentedFile) {
       // The default notice's wording is ours to choose; every other line is fixed.
       "[Watermark]",
       "Do Watermark = 0",
-      "Text = " + gSettings.Watermark.Text,
+      "Text = " + settings.Watermark.Text,
       "Fonts = Arial,Tahoma,Verdana",
       "Font = Arial",
       "Font Size = 14",
@@ -214,7 +212,7 @@ TEST_F(ConfigFile, DefaultsSaveAsTheDocumentedFile) {
       "Clean Recent Files = 0",
       "; ",
   });
-  EXPECT_FALSE(gSettings.Watermark.Text.empty());
+  EXPECT_FALSE(settings.Watermark.Text.empty());
   EXPECT_EQ(Saved(), expected);
   // Nothing recomputed on a second save: dates are stored, not taken anew.
   EXPECT_EQ(Saved(), expected);
@@ -222,65 +220,65 @@ TEST_F(ConfigFile, DefaultsSaveAsTheDocumentedFile) {
 }
 
 // Every kind of value, most of them away from their defaults.
-void SetUnusualValues() {
-  ResetSettings(false);
-  gSettings.General.UpdateDate = 1234567890;
-  gSettings.General.UpdateRange = 5;
-  gSettings.Window = {1, -20, 40, 1024, 768};
-  gSettings.Interface.UITheme = "th\xC3\xA8me";
-  gSettings.Output.Format = "webp";
-  gSettings.Output.JPGQuality = 80;
-  gSettings.Output.TIFFColorMode = 1;
-  gSettings.Transform.ImageRotation = -90;
-  gSettings.Transform.ImageRotationBackColor = "FF8000";
-  gSettings.Transform.KeepAspectRatio = 0;
-  gSettings.Adjustment.ImageGamma = 1.5f;
-  gSettings.Adjustment.ImageBrightness = -100;
-  gSettings.Frame.SolidOpacity = 7;
-  gSettings.Watermark.Text = "%filename% \xE2\x80\x94 100% = \"quoted\"; [x]";
-  gSettings.Watermark.Fonts = "Arial,Tahoma,Verdana,DejaVu Sans";
-  gSettings.Watermark.TextPosition = 4;
-  gSettings.Advanced.FilenameMask = "%filename%_%n%.%ext%";
-  gSettings.Advanced.CustomTimestamp = -5;
-  gSettings.Advanced.OutFoldersNumber = 50;
-  gSettings.File.RecentOutFolders = "/out/caf\xC3\xA9/\t/tmp/b/\t/c/";
-  gSettings.File.RecentFiles = "kept as it is";
-  gSettings.Privacy.CleanRecentFiles = 1;
+void SetUnusualValues(Settings& settings) {
+  ResetSettings(settings, false);
+  settings.General.UpdateDate = 1234567890;
+  settings.General.UpdateRange = 5;
+  settings.Window = {1, -20, 40, 1024, 768};
+  settings.Interface.UITheme = "th\xC3\xA8me";
+  settings.Output.Format = "webp";
+  settings.Output.JPGQuality = 80;
+  settings.Output.TIFFColorMode = 1;
+  settings.Transform.ImageRotation = -90;
+  settings.Transform.ImageRotationBackColor = "FF8000";
+  settings.Transform.KeepAspectRatio = 0;
+  settings.Adjustment.ImageGamma = 1.5f;
+  settings.Adjustment.ImageBrightness = -100;
+  settings.Frame.SolidOpacity = 7;
+  settings.Watermark.Text = "%filename% \xE2\x80\x94 100% = \"quoted\"; [x]";
+  settings.Watermark.Fonts = "Arial,Tahoma,Verdana,DejaVu Sans";
+  settings.Watermark.TextPosition = 4;
+  settings.Advanced.FilenameMask = "%filename%_%n%.%ext%";
+  settings.Advanced.CustomTimestamp = -5;
+  settings.Advanced.OutFoldersNumber = 50;
+  settings.File.RecentOutFolders = "/out/caf\xC3\xA9/\t/tmp/b/\t/c/";
+  settings.File.RecentFiles = "kept as it is";
+  settings.Privacy.CleanRecentFiles = 1;
 }
 
 TEST_F(ConfigFile, LoadThenSaveGivesTheSameBytes) {
-  SetUnusualValues();
-  const Settings before = gSettings;
+  SetUnusualValues(settings);
+  const Settings before = settings;
   const std::string first = Saved();
   EXPECT_NE(first.find("\r\nImage Gamma = 1.500000\r\n"), std::string::npos);
   EXPECT_NE(first.find("\r\nImage Rotation = -90\r\n"), std::string::npos);
 
-  ResetSettings(true);
-  LoadSettings();
-  EXPECT_EQ(gSettings.Window.X, -20);
-  EXPECT_EQ(gSettings.Adjustment.ImageGamma, 1.5f);
-  EXPECT_EQ(gSettings.Watermark.Text, before.Watermark.Text);
-  EXPECT_EQ(gSettings.File.RecentOutFolders, before.File.RecentOutFolders);
-  EXPECT_EQ(gSettings.Advanced.CustomTimestamp, -5);
-  EXPECT_EQ(gSettings.Transform.KeepAspectRatio, 0);
-  EXPECT_EQ(gSettings.Advanced.OutFoldersNumber, 50);
+  ResetSettings(settings, true);
+  LoadSettings(settings);
+  EXPECT_EQ(settings.Window.X, -20);
+  EXPECT_EQ(settings.Adjustment.ImageGamma, 1.5f);
+  EXPECT_EQ(settings.Watermark.Text, before.Watermark.Text);
+  EXPECT_EQ(settings.File.RecentOutFolders, before.File.RecentOutFolders);
+  EXPECT_EQ(settings.Advanced.CustomTimestamp, -5);
+  EXPECT_EQ(settings.Transform.KeepAspectRatio, 0);
+  EXPECT_EQ(settings.Advanced.OutFoldersNumber, 50);
   EXPECT_EQ(Saved(), first);
 }
 
 TEST_F(ConfigFile, SpecialGammaValuesSurviveTheFile) {
   for (float gamma :
        {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()}) {
-    ResetSettings(false);
-    gSettings.Adjustment.ImageGamma = gamma;
-    SaveSettings();
-    gSettings.Adjustment.ImageGamma = 1;
-    LoadSettings();
-    EXPECT_EQ(gSettings.Adjustment.ImageGamma, gamma);
+    ResetSettings(settings, false);
+    settings.Adjustment.ImageGamma = gamma;
+    SaveSettings(settings);
+    settings.Adjustment.ImageGamma = 1;
+    LoadSettings(settings);
+    EXPECT_EQ(settings.Adjustment.ImageGamma, gamma);
   }
-  gSettings.Adjustment.ImageGamma = std::nanf("");
+  settings.Adjustment.ImageGamma = std::nanf("");
   EXPECT_NE(Saved().find("\r\nImage Gamma = NaN\r\n"), std::string::npos);
-  LoadSettings();
-  EXPECT_TRUE(std::isnan(gSettings.Adjustment.ImageGamma));
+  LoadSettings(settings);
+  EXPECT_TRUE(std::isnan(settings.Adjustment.ImageGamma));
 }
 
 TEST_F(ConfigFile, HandWrittenLatin1FileInLowerCase) {
@@ -306,21 +304,21 @@ TEST_F(ConfigFile, HandWrittenLatin1FileInLowerCase) {
       "recent out folders = /home/ren\xE9/out/\t/tmp/\n"
       "[unused]\n"
       "x = 1\n");
-  EXPECT_EQ(gSettings.General.CFG, 19);
-  EXPECT_EQ(gSettings.General.Language, "de");
-  EXPECT_EQ(gSettings.Window.Width, 800);
-  EXPECT_EQ(gSettings.Window.Height, 330);  // missing: the default
-  EXPECT_EQ(gSettings.Window.X, 100);       // missing X and Y: 100, not the centred place
-  EXPECT_EQ(gSettings.Window.Y, 100);
-  EXPECT_EQ(gSettings.Output.JPGQuality, 0);   // present but empty
-  EXPECT_EQ(gSettings.Output.WEBPQuality, 0);  // present but not a number
-  EXPECT_EQ(gSettings.Output.TIFFBPP, 24);
-  EXPECT_EQ(gSettings.Output.Format, "png");
-  EXPECT_EQ(gSettings.Adjustment.ImageGamma, 2.0f);
-  EXPECT_EQ(gSettings.File.RecentOutFolders, "/home/ren\xC3\xA9/out/\t/tmp/");
-  EXPECT_EQ(gSettings.Transform.KeepAspectRatio, 1);  // the desktop default
-  EXPECT_EQ(gSettings.Watermark.TextPosition, 8);     // a line without "=" sets nothing
-  EXPECT_EQ(gSettings.Advanced.FilenameMask, "%filename%.%ext%");
+  EXPECT_EQ(settings.General.CFG, 19);
+  EXPECT_EQ(settings.General.Language, "de");
+  EXPECT_EQ(settings.Window.Width, 800);
+  EXPECT_EQ(settings.Window.Height, 330);  // missing: the default
+  EXPECT_EQ(settings.Window.X, 100);       // missing X and Y: 100, not the centred place
+  EXPECT_EQ(settings.Window.Y, 100);
+  EXPECT_EQ(settings.Output.JPGQuality, 0);   // present but empty
+  EXPECT_EQ(settings.Output.WEBPQuality, 0);  // present but not a number
+  EXPECT_EQ(settings.Output.TIFFBPP, 24);
+  EXPECT_EQ(settings.Output.Format, "png");
+  EXPECT_EQ(settings.Adjustment.ImageGamma, 2.0f);
+  EXPECT_EQ(settings.File.RecentOutFolders, "/home/ren\xC3\xA9/out/\t/tmp/");
+  EXPECT_EQ(settings.Transform.KeepAspectRatio, 1);  // the desktop default
+  EXPECT_EQ(settings.Watermark.TextPosition, 8);     // a line without "=" sets nothing
+  EXPECT_EQ(settings.Advanced.FilenameMask, "%filename%.%ext%");
 
   const std::string saved = Saved();
   EXPECT_EQ(saved.compare(0, 5, "\xEF\xBB\xBF\r\n"), 0);
@@ -328,99 +326,100 @@ TEST_F(ConfigFile, HandWrittenLatin1FileInLowerCase) {
             std::string::npos);
   EXPECT_EQ(saved.find("unknown"), std::string::npos);
   // The rewritten file reads back the same.
-  LoadSettings();
-  EXPECT_EQ(gSettings.File.RecentOutFolders, "/home/ren\xC3\xA9/out/\t/tmp/");
+  LoadSettings(settings);
+  EXPECT_EQ(settings.File.RecentOutFolders, "/home/ren\xC3\xA9/out/\t/tmp/");
 }
 
 TEST_F(ConfigFile, MissingKeysTakeTheirDefaultsAndEmptyValuesZero) {
   Load("\xEF\xBB\xBF\r\n[Output]\r\nWEBP Quality = \r\n");
-  EXPECT_EQ(gSettings.Output.JPGQuality, 95);
-  EXPECT_EQ(gSettings.Output.WEBPQuality, 0);
-  EXPECT_EQ(gSettings.General.CFG, 0);                  // no CFG: a file of before the version key
-  EXPECT_GT(gSettings.General.UpdateDate, 1600000000);  // "now"
+  EXPECT_EQ(settings.Output.JPGQuality, 95);
+  EXPECT_EQ(settings.Output.WEBPQuality, 0);
+  EXPECT_EQ(settings.General.CFG, 0);                  // no CFG: a file of before the version key
+  EXPECT_GT(settings.General.UpdateDate, 1600000000);  // "now"
   EXPECT_NE(Saved().find("[General]\r\nCFG = 19\r\n"), std::string::npos);
 }
 
 TEST_F(ConfigFile, MissingFileGivesTheDesktopDefaults) {
-  SetUnusualValues();
-  LoadSettings();
-  EXPECT_EQ(gSettings.General.CFG, 19);
-  EXPECT_EQ(gSettings.Window.X, 705);  // centred: the reset, not a file lacking X
-  EXPECT_EQ(gSettings.Window.Width, 510);
-  EXPECT_EQ(gSettings.Transform.KeepAspectRatio, 1);
-  EXPECT_EQ(gSettings.Advanced.FilenameMask, "%filename%.%ext%");
-  EXPECT_EQ(gSettings.File.RecentOutFolders, "");
-  EXPECT_EQ(gSettings.ConfigPath, folder / "config.ini");
-  EXPECT_FALSE(PathExists(gSettings.ConfigPath));
+  SetUnusualValues(settings);
+  LoadSettings(settings);
+  EXPECT_EQ(settings.General.CFG, 19);
+  EXPECT_EQ(settings.Window.X, 705);  // centred: the reset, not a file lacking X
+  EXPECT_EQ(settings.Window.Width, 510);
+  EXPECT_EQ(settings.Transform.KeepAspectRatio, 1);
+  EXPECT_EQ(settings.Advanced.FilenameMask, "%filename%.%ext%");
+  EXPECT_EQ(settings.File.RecentOutFolders, "");
+  EXPECT_EQ(settings.ConfigPath, folder / "config.ini");
+  EXPECT_FALSE(PathExists(settings.ConfigPath));
 }
 
 struct UpgradeCase {
   const char* name;
   std::string file;  // lines of an old file
-  std::function<void()> check;
+  std::function<void(const Settings&)> check;
 };
 
 TEST_F(ConfigFile, OlderFilesAreUpgradedByTheirVersion) {
   const UpgradeCase cases[] = {
       {"no_cfg_mask_gets_ext", "[Advanced]\nFilename Mask = %filename%",
-       [] { EXPECT_EQ(gSettings.Advanced.FilenameMask, "%filename%.%ext%"); }},
+       [](const Settings& s) { EXPECT_EQ(s.Advanced.FilenameMask, "%filename%.%ext%"); }},
       {"cfg_19_mask_kept", "[General]\nCFG = 19\n[Advanced]\nFilename Mask = %filename%",
-       [] { EXPECT_EQ(gSettings.Advanced.FilenameMask, "%filename%"); }},
+       [](const Settings& s) { EXPECT_EQ(s.Advanced.FilenameMask, "%filename%"); }},
       {"cfg_11_mask_kept", "[General]\nCFG = 11\n[Advanced]\nFilename Mask = %filename%",
-       [] { EXPECT_EQ(gSettings.Advanced.FilenameMask, "%filename%"); }},
+       [](const Settings& s) { EXPECT_EQ(s.Advanced.FilenameMask, "%filename%"); }},
       {"cfg_10_mask_with_ext_kept", "[General]\nCFG=10\n[Advanced]\nFilename Mask = a%ext%b",
-       [] { EXPECT_EQ(gSettings.Advanced.FilenameMask, "a%ext%b"); }},
+       [](const Settings& s) { EXPECT_EQ(s.Advanced.FilenameMask, "a%ext%b"); }},
       {"cfg_13_raw_load_shifted", "[General]\nCFG = 13\n[Input]\nRAW Load As = 1",
-       [] { EXPECT_EQ(gSettings.Input.RAWLoadAs, 3); }},
+       [](const Settings& s) { EXPECT_EQ(s.Input.RAWLoadAs, 3); }},
       {"cfg_13_raw_auto_kept", "[General]\nCFG = 13\n[Input]\nRAW Load As = 0",
-       [] { EXPECT_EQ(gSettings.Input.RAWLoadAs, 0); }},
+       [](const Settings& s) { EXPECT_EQ(s.Input.RAWLoadAs, 0); }},
       {"cfg_14_raw_load_kept", "[General]\nCFG = 14\n[Input]\nRAW Load As = 1",
-       [] { EXPECT_EQ(gSettings.Input.RAWLoadAs, 1); }},
+       [](const Settings& s) { EXPECT_EQ(s.Input.RAWLoadAs, 1); }},
       {"no_cfg_old_colour_models",
        "[Input]\nPSD Color Model = 2\n[Output]\nTIFF Color Mode = 0\nTIFF Color Model = 1",
-       [] {
-         EXPECT_EQ(gSettings.Input.PSDColorMode, 2);
-         EXPECT_EQ(gSettings.Output.TIFFColorMode, 1);
+       [](const Settings& s) {
+         EXPECT_EQ(s.Input.PSDColorMode, 2);
+         EXPECT_EQ(s.Output.TIFFColorMode, 1);
        }},
       {"cfg_18_zero_model_keeps_mode",
        "[General]\nCFG = 18\n[Output]\nTIFF Color Mode = 1\nTIFF Color Model = 0",
-       [] { EXPECT_EQ(gSettings.Output.TIFFColorMode, 1); }},
+       [](const Settings& s) { EXPECT_EQ(s.Output.TIFFColorMode, 1); }},
       {"cfg_19_old_model_ignored", "[General]\nCFG = 19\n[Output]\nTIFF Color Model = 1",
-       [] { EXPECT_EQ(gSettings.Output.TIFFColorMode, 0); }},
-      {"cfg_value_kept_as_read", "[General]\nCFG = 7", [] { EXPECT_EQ(gSettings.General.CFG, 7); }},
+       [](const Settings& s) { EXPECT_EQ(s.Output.TIFFColorMode, 0); }},
+      {"cfg_value_kept_as_read", "[General]\nCFG = 7",
+       [](const Settings& s) { EXPECT_EQ(s.General.CFG, 7); }},
   };
   for (const UpgradeCase& c : cases) {
     SCOPED_TRACE(c.name);
     Load(c.file);
-    c.check();
+    c.check(settings);
   }
 }
 
 TEST_F(ConfigFile, WindowGroupLeftEmptyWhenPositionIsNotSaved) {
-  ResetSettings(false);
-  gSettings.General.SaveWindowPosition = 0;
-  gSettings.Window = {1, 3, 4, 900, 700};
+  ResetSettings(settings, false);
+  settings.General.SaveWindowPosition = 0;
+  settings.Window = {1, 3, 4, 900, 700};
   const std::string saved = Saved();
   EXPECT_NE(saved.find("Save Window Position = 0\r\n; \r\n[Window]\r\n; \r\n[Interface]\r\n"),
             std::string::npos);
-  LoadSettings();
-  EXPECT_EQ(gSettings.Window.IsMaximized, 0);
-  EXPECT_EQ(gSettings.Window.X, 100);
-  EXPECT_EQ(gSettings.Window.Y, 100);
-  EXPECT_EQ(gSettings.Window.Width, 510);
-  EXPECT_EQ(gSettings.Window.Height, 330);
+  LoadSettings(settings);
+  EXPECT_EQ(settings.Window.IsMaximized, 0);
+  EXPECT_EQ(settings.Window.X, 100);
+  EXPECT_EQ(settings.Window.Y, 100);
+  EXPECT_EQ(settings.Window.Width, 510);
+  EXPECT_EQ(settings.Window.Height, 330);
 
   // Geometry in the file is read whatever the flag says.
   Load("[General]\nSave Window Position = 0\n[Window]\nX = 12\nWidth = 640\n");
-  EXPECT_EQ(gSettings.Window.X, 12);
-  EXPECT_EQ(gSettings.Window.Width, 640);
+  EXPECT_EQ(settings.Window.X, 12);
+  EXPECT_EQ(settings.Window.Width, 640);
 }
 
 TEST_F(ConfigFile, InputFormatKeysReadThoughNeverWritten) {
   Load("[Input]\nDDS Load As = 2\nRAW Tone Mapping = 4\nTIFF Frame Loading = 3\n");
-  EXPECT_EQ(gSettings.Input.DDSLoadAs, 2);
-  EXPECT_EQ(gSettings.Input.RAWToneMapping, 4);
-  EXPECT_EQ(gSettings.Input.TIFFFrameLoading, 3);
+  EXPECT_EQ(settings.Input.DDSLoadAs, 2);
+  EXPECT_EQ(settings.Input.RAWToneMapping, 4);
+  EXPECT_EQ(settings.Input.TIFFFrameLoading, 3);
   EXPECT_NE(Saved().find("[Input]\r\nFormat = hdr\r\n; \r\n"), std::string::npos);
 }
 
@@ -429,11 +428,11 @@ class ConfigSaveFailure : public ConfigFile {
  protected:
   void SetUp() override {
     ConfigFile::SetUp();
-    ResetSettings(false);
-    SaveSettings();
-    old = ReadFileBytes(gSettings.ConfigPath);
+    ResetSettings(settings, false);
+    SaveSettings(settings);
+    old = ReadFileBytes(settings.ConfigPath);
     ASSERT_FALSE(old.empty());
-    SetUnusualValues();
+    SetUnusualValues(settings);
   }
   void ExpectOldFileAlone() {
     EXPECT_EQ(ReadFileBytes(folder / "config.ini"), old);
@@ -450,7 +449,7 @@ TEST_F(ConfigSaveFailure, FullDiskLeavesTheOldFile) {
     signal(SIGXFSZ, SIG_IGN);
     rlimit limit{100, 100};
     setrlimit(RLIMIT_FSIZE, &limit);
-    SaveSettings();
+    SaveSettings(settings);
     _exit(0);
   }
   int status = 0;
@@ -458,7 +457,7 @@ TEST_F(ConfigSaveFailure, FullDiskLeavesTheOldFile) {
   ASSERT_TRUE(WIFEXITED(status));
   ExpectOldFileAlone();
   // Without the limit the same save goes through.
-  SaveSettings();
+  SaveSettings(settings);
   EXPECT_NE(ReadFileBytes(folder / "config.ini"), old);
 }
 
@@ -467,26 +466,26 @@ TEST_F(ConfigSaveFailure, RenameThatFailsLeavesNoTemporaryFile) {
   const std::string blocked = folder / "blocked";
   ASSERT_EQ(mkdir(blocked.c_str(), 0755), 0);
   WriteFile(blocked + "/keep", "x");
-  gSettings.ConfigPath = blocked;
-  SaveSettings();
+  settings.ConfigPath = blocked;
+  SaveSettings(settings);
   EXPECT_EQ(ListFolder(folder.path()), (std::vector<std::string>{"blocked", "config.ini"}));
   EXPECT_EQ(ListFolder(blocked + "/"), std::vector<std::string>{"keep"});
   EXPECT_EQ(ReadFileBytes(folder / "config.ini"), old);
 }
 
 TEST_F(ConfigSaveFailure, MissingFolderCreatesNothing) {
-  gSettings.ConfigPath = folder / "missing/config.ini";
-  SaveSettings();
+  settings.ConfigPath = folder / "missing/config.ini";
+  SaveSettings(settings);
   ExpectOldFileAlone();
 }
 
 TEST_F(ConfigFile, SavingKeepsTheFileMode) {
-  ResetSettings(false);
-  SaveSettings();
-  ASSERT_EQ(chmod(gSettings.ConfigPath.c_str(), 0600), 0);
-  SaveSettings();
+  ResetSettings(settings, false);
+  SaveSettings(settings);
+  ASSERT_EQ(chmod(settings.ConfigPath.c_str(), 0600), 0);
+  SaveSettings(settings);
   struct stat st;
-  ASSERT_EQ(stat(gSettings.ConfigPath.c_str(), &st), 0);
+  ASSERT_EQ(stat(settings.ConfigPath.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
@@ -514,8 +513,8 @@ TEST_F(ConfigFile, MalformedFilesLoad) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Load(c.file);
-    EXPECT_EQ(gSettings.Output.JPGQuality, c.jpgQuality);
-    EXPECT_EQ(gSettings.Output.Format, "bmp");
+    EXPECT_EQ(settings.Output.JPGQuality, c.jpgQuality);
+    EXPECT_EQ(settings.Output.Format, "bmp");
   }
 }
 

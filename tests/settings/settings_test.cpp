@@ -9,25 +9,27 @@
 
 namespace {
 
-// The address of a row's field, whatever its type.
-const void* FieldAddress(const SettingDef& def) {
-  return std::visit([](auto* p) -> const void* { return p; }, def.field(gSettings));
+// The address of a row's field in settings, whatever its type.
+const void* FieldAddress(Settings& settings, const SettingDef& def) {
+  return std::visit([](auto* p) -> const void* { return p; }, def.field(settings));
 }
 
 TEST(SettingsTable, EveryRowHasItsOwnFieldKeyAndOption) {
+  Settings settings{};
   std::set<const void*> fields;
   std::set<std::string> keys, options;
   for (const SettingDef& def : SettingsTable()) {
     SCOPED_TRACE(std::string(def.group) + "/" + def.key);
-    EXPECT_TRUE(fields.insert(FieldAddress(def)).second) << "field shared with another row";
+    EXPECT_TRUE(fields.insert(FieldAddress(settings, def)).second)
+        << "field shared with another row";
     EXPECT_TRUE(keys.insert(std::string(def.group) + "/" + def.key).second);
     if (def.option) {
       EXPECT_TRUE(options.insert(def.option).second) << def.option;
     }
     if (def.sideFlag) {
       const void* flag =
-          std::visit([](auto* p) -> const void* { return p; }, def.sideFlag(gSettings));
-      EXPECT_NE(FieldAddress(def), flag);
+          std::visit([](auto* p) -> const void* { return p; }, def.sideFlag(settings));
+      EXPECT_NE(FieldAddress(settings, def), flag);
     }
   }
   // The same key in two groups stays two settings.
@@ -36,49 +38,51 @@ TEST(SettingsTable, EveryRowHasItsOwnFieldKeyAndOption) {
 }
 
 TEST(ResetSettings, ConsoleAndDesktopDifferOnlyInKeepAspectRatio) {
-  ResetSettings(true);
-  Settings console = gSettings;
-  ResetSettings(false);
+  Settings console{}, desktop{};
+  ResetSettings(console, true);
+  ResetSettings(desktop, false);
   EXPECT_EQ(console.Transform.KeepAspectRatio, 0);
-  EXPECT_EQ(gSettings.Transform.KeepAspectRatio, 1);
+  EXPECT_EQ(desktop.Transform.KeepAspectRatio, 1);
   for (const SettingDef& def : SettingsTable()) {
     if (def.rule == DefaultRule::KeepAspectRatio || def.rule == DefaultRule::Now) continue;
     SCOPED_TRACE(def.key);
     bool same =
-        std::visit([&](auto* a) { return *a == *std::get<decltype(a)>(def.field(gSettings)); },
+        std::visit([&](auto* a) { return *a == *std::get<decltype(a)>(def.field(desktop)); },
                    def.field(console));
     EXPECT_TRUE(same);
   }
 }
 
 TEST(ResetSettings, Defaults) {
-  ResetSettings(true);
-  EXPECT_EQ(gSettings.General.CFG, 19);
-  EXPECT_EQ(gSettings.General.Language, "en");
-  EXPECT_EQ(gSettings.Input.Format, "hdr");
-  EXPECT_EQ(gSettings.Output.Format, "bmp");
-  EXPECT_EQ(gSettings.Output.JPGQuality, 95);
-  EXPECT_EQ(gSettings.Output.WEBPQuality, 100);
-  EXPECT_EQ(gSettings.Input.RAWToneMapping, 2);
-  EXPECT_EQ(gSettings.Transform.ImageResizeAlgorithm, 3);
-  EXPECT_FLOAT_EQ(gSettings.Adjustment.ImageGamma, 1.0f);
-  EXPECT_EQ(gSettings.Frame.SolidOpacity, 255);
-  EXPECT_EQ(gSettings.Watermark.BackOpacity, 1);
-  EXPECT_EQ(gSettings.Watermark.TextPosition, 8);
-  EXPECT_EQ(gSettings.Watermark.Font, "Arial");
-  EXPECT_EQ(gSettings.Watermark.BackColors, gSettings.Watermark.FontColors);
-  EXPECT_FALSE(gSettings.Watermark.Text.empty());
-  EXPECT_EQ(gSettings.Advanced.FilenameMask, "%filename%.%ext%");
-  EXPECT_EQ(gSettings.Advanced.KeepSubfolders, 1);
-  EXPECT_EQ(gSettings.Advanced.OutFoldersNumber, 5);
-  EXPECT_GT(gSettings.General.UpdateDate, 1600000000);
-  EXPECT_EQ(gSettings.Advanced.CustomTimestamp, gSettings.General.UpdateDate);
+  Settings settings{};
+  ResetSettings(settings, true);
+  EXPECT_EQ(settings.General.CFG, 19);
+  EXPECT_EQ(settings.General.Language, "en");
+  EXPECT_EQ(settings.Input.Format, "hdr");
+  EXPECT_EQ(settings.Output.Format, "bmp");
+  EXPECT_EQ(settings.Output.JPGQuality, 95);
+  EXPECT_EQ(settings.Output.WEBPQuality, 100);
+  EXPECT_EQ(settings.Input.RAWToneMapping, 2);
+  EXPECT_EQ(settings.Transform.ImageResizeAlgorithm, 3);
+  EXPECT_FLOAT_EQ(settings.Adjustment.ImageGamma, 1.0f);
+  EXPECT_EQ(settings.Frame.SolidOpacity, 255);
+  EXPECT_EQ(settings.Watermark.BackOpacity, 1);
+  EXPECT_EQ(settings.Watermark.TextPosition, 8);
+  EXPECT_EQ(settings.Watermark.Font, "Arial");
+  EXPECT_EQ(settings.Watermark.BackColors, settings.Watermark.FontColors);
+  EXPECT_FALSE(settings.Watermark.Text.empty());
+  EXPECT_EQ(settings.Advanced.FilenameMask, "%filename%.%ext%");
+  EXPECT_EQ(settings.Advanced.KeepSubfolders, 1);
+  EXPECT_EQ(settings.Advanced.OutFoldersNumber, 5);
+  EXPECT_GT(settings.General.UpdateDate, 1600000000);
+  EXPECT_EQ(settings.Advanced.CustomTimestamp, settings.General.UpdateDate);
 }
 
 TEST(ResetSettings, LeavesTheConfigurationPathAlone) {
-  gSettings.ConfigPath = "/somewhere/config.ini";
-  ResetSettings(false);
-  EXPECT_EQ(gSettings.ConfigPath, "/somewhere/config.ini");
+  Settings settings{};
+  settings.ConfigPath = "/somewhere/config.ini";
+  ResetSettings(settings, false);
+  EXPECT_EQ(settings.ConfigPath, "/somewhere/config.ini");
 }
 
 TEST(ResetSettings, CentresTheDefaultWindow) {
@@ -89,11 +93,12 @@ TEST(ResetSettings, CentresTheDefaultWindow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     SetDesktopSize(c.width, c.height);
-    ResetSettings(false);
-    EXPECT_EQ(gSettings.Window.X, c.x);
-    EXPECT_EQ(gSettings.Window.Y, c.y);
-    EXPECT_EQ(gSettings.Window.Width, 510);
-    EXPECT_EQ(gSettings.Window.Height, 330);
+    Settings settings{};
+    ResetSettings(settings, false);
+    EXPECT_EQ(settings.Window.X, c.x);
+    EXPECT_EQ(settings.Window.Y, c.y);
+    EXPECT_EQ(settings.Window.Width, 510);
+    EXPECT_EQ(settings.Window.Height, 330);
   }
   SetDesktopSize(0, 0);
 }
