@@ -1,6 +1,6 @@
-// A batch of 20 Radiance files of 2048 x 1024 through the console binary, next to the sum of
-// ConvertFile's times for the same files measured in this process; and the binary's peak
-// memory next to two float images of that size plus 50 MB.
+// A batch of 20 Radiance files of 2048 x 1024 through the console binary, one file at a time
+// and one per core, next to the sum of ConvertFile's times for the same files in a process of
+// its own; the peak memory of each run next to the binary's peak on one such file.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,10 +11,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "context.h"
+#include "default_settings.h"
 #include "encoding.h"
 #include "files.h"
 #include "image_libraries.h"
@@ -26,9 +30,16 @@
 namespace {
 
 constexpr int kFiles = 20, kWidth = 2048, kHeight = 1024;
+// Exit code of a console run refused because another copy of the program runs.
+constexpr int kAnotherCopyRuns = 3;
 
 double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 FloatImage Scene(int seed) {
@@ -44,83 +55,165 @@ FloatImage Scene(int seed) {
   return image;
 }
 
-// Peak memory (MB) of a child process that makes FreeImage's own calls for one file: load,
-// tone map, depth conversion, save.
-double BarePeakMb(const std::string& input, const std::string& output) {
-  pid_t child = fork();
-  if (child == 0) {
-    FIBITMAP* loaded = FreeImage_Load(FIF_HDR, input.c_str(), 0);
-    FIBITMAP* mapped = FreeImage_TmoFattal02(loaded, 0.5, 0.85);
-    FreeImage_Unload(loaded);
-    FIBITMAP* deep = FreeImage_ConvertToRGB16(mapped);
-    FreeImage_Unload(mapped);
-    const bool saved = FreeImage_Save(FIF_PNG, deep, output.c_str(), PNG_Z_NO_COMPRESSION);
-    FreeImage_Unload(deep);
-    _exit(saved ? 0 : 1);
-  }
+struct ChildRun {
+  double seconds = 0;
+  double peakMb = 0;  // ru_maxrss of the child
+  int exitCode = -1;  // -1: killed by a signal
+};
+
+// A child's peak counts what it mapped before exec, which after fork is everything this
+// process has resident: the heavy work (writing the inputs, converting in this process) runs in
+// children of its own, so this process stays a few megabytes for the whole run.
+ChildRun RunChild(const std::function<int()>& body) {
+  ChildRun result;
+  const double start = Now();
+  const pid_t child = fork();
+  if (child == 0) _exit(body());
   int status = 0;
   rusage usage{};
   wait4(child, &status, 0, &usage);
-  return usage.ru_maxrss / 1024.0;
+  result.seconds = Now() - start;
+  result.peakMb = usage.ru_maxrss / 1024.0;
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+// The console binary with args; a run refused because another copy runs (the machine is
+// shared with whoever runs the console tests) is tried again.
+ChildRun RunBinary(const std::string& binary, const std::vector<std::string>& args) {
+  ChildRun run;
+  for (int attempt = 0; attempt < 30; ++attempt) {
+    run = RunChild([&] {
+      std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+      for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      execv(binary.c_str(), argv.data());
+      return 127;
+    });
+    if (run.exitCode != kAnotherCopyRuns) break;
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+  }
+  if (run.exitCode != 0)
+    std::fprintf(stderr, "%s %s... ended with %d\n", binary.c_str(), args.front().c_str(),
+                 run.exitCode);
+  return run;
+}
+
+// Converts every input with ConvertFile in a child process; the child reports the sum of the
+// conversion times (not its start-up) through a pipe.
+double EngineSeconds(const TempFolder& dir) {
+  int fds[2];
+  if (pipe(fds) != 0) return 0;
+  const ChildRun run = RunChild([&] {
+    close(fds[0]);
+    InitialiseImageLibraries();
+    const Settings settings = DefaultSettings();
+    RunContext context;
+    context.outputFolder = dir / "engine/";
+    context.outputFormat = PrepareOutputFormat("png", settings.Output);
+    double sum = 0;
+    bool ok = true;
+    for (int i = 0; i < kFiles; ++i) {
+      FileJob job;
+      job.inputPath = dir / ("in/f" + std::to_string(i) + ".hdr");
+      const double start = Now();
+      ok = ConvertFile(settings, context, job).ok() && ok;
+      sum += Now() - start;
+    }
+    const bool written = write(fds[1], &sum, sizeof sum) == static_cast<ssize_t>(sizeof sum);
+    return ok && written ? 0 : 1;
+  });
+  close(fds[1]);
+  double sum = 0;
+  if (read(fds[0], &sum, sizeof sum) != static_cast<ssize_t>(sizeof sum) || run.exitCode != 0)
+    std::fprintf(stderr, "a conversion in process failed\n");
+  close(fds[0]);
+  return sum;
+}
+
+// Peak memory (MB) of a child that makes FreeImage's own calls for one file: load, tone map,
+// depth conversion, save.
+double BarePeakMb(const std::string& input, const std::string& output) {
+  return RunChild([&] {
+           FIBITMAP* loaded = FreeImage_Load(FIF_HDR, input.c_str(), 0);
+           FIBITMAP* mapped = FreeImage_TmoFattal02(loaded, 0.5, 0.85);
+           FreeImage_Unload(loaded);
+           FIBITMAP* deep = FreeImage_ConvertToRGB16(mapped);
+           FreeImage_Unload(mapped);
+           const bool saved = FreeImage_Save(FIF_PNG, deep, output.c_str(), PNG_Z_NO_COMPRESSION);
+           FreeImage_Unload(deep);
+           return saved ? 0 : 1;
+         })
+      .peakMb;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s PATH-OF-LUMAPORT\n", argv[0]);
+    std::fprintf(stderr, "usage: %s PATH-OF-LUMAPORT [ROUNDS]\n", argv[0]);
     return 2;
   }
-  InitialiseImageLibraries();
-  ResetSettings(gSettings, true);
-  TempFolder dir;
-  MakeFolder(dir / "in");
-  MakeFolder(dir / "engine");
-  MakeFolder(dir / "batch");
-  for (int i = 0; i < kFiles; ++i)
-    WriteRadiance(dir / ("in/f" + std::to_string(i) + ".hdr"), Scene(i));
-
-  // Rounds take turns, so the machine's drift touches both measurements alike.
+  const std::string binary = argv[1];
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-  std::vector<double> engineTimes, batchTimes;
-  rusage usage{};
-  int status = 0;
-  gContext.outputFolder = dir / "engine/";
+  TempFolder dir;
+  for (const char* folder : {"in", "one", "engine", "serial", "parallel", "single"})
+    MakeFolder(dir / folder);
+  RunChild([&] {
+    for (int i = 0; i < kFiles; ++i)
+      WriteRadiance(dir / ("in/f" + std::to_string(i) + ".hdr"), Scene(i));
+    WriteRadiance(dir / "one/f0.hdr", Scene(0));
+    return 0;
+  });
+
+  auto batchArgs = [&](const char* out, const char* threads) {
+    return std::vector<std::string>{"-i", dir / "in", "-o", dir / out, "-c", "png", "-q", threads};
+  };
+  std::vector<double> engineTimes, serialTimes, parallelTimes;
+  double serialPeak = 0, parallelPeak = 0, onePeak = 0;
+  bool failed = false;
+  auto keep = [&](const ChildRun& run, std::vector<double>& times, double& peak) {
+    times.push_back(run.seconds);
+    peak = std::max(peak, run.peakMb);
+    failed = failed || run.exitCode != 0;
+  };
+  // Rounds take turns at which run goes first, so the machine's drift touches all alike.
   for (int round = 0; round < rounds; ++round) {
-    double engine = 0;
-    PrepareOutputFormat("png");
-    for (int i = 0; i < kFiles; ++i) {
-      gContext.inputPath = dir / ("in/f" + std::to_string(i) + ".hdr");
-      const double start = Now();
-      if (!ConvertFile()) std::fprintf(stderr, "conversion failed\n");
-      engine += Now() - start;
-    }
-    engineTimes.push_back(engine);
-
-    const double start = Now();
-    pid_t child = fork();
-    if (child == 0) {
-      execl(argv[1], argv[1], "-i", (dir / "in").c_str(), "-o", (dir / "batch").c_str(), "-c",
-            "png", "-q", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    wait4(child, &status, 0, &usage);
-    batchTimes.push_back(Now() - start);
+    auto serial = [&] {
+      keep(RunBinary(binary, batchArgs("serial", "--threads=1")), serialTimes, serialPeak);
+    };
+    auto parallel = [&] {
+      keep(RunBinary(binary, batchArgs("parallel", "--threads=0")), parallelTimes, parallelPeak);
+    };
+    if (round % 2)
+      parallel(), serial();
+    else
+      serial(), parallel();
+    engineTimes.push_back(EngineSeconds(dir));
+    const ChildRun one = RunBinary(
+        binary, {"-i", dir / "one/f0.hdr", "-o", dir / "single", "-c", "png", "-q", "--threads=1"});
+    onePeak = std::max(onePeak, one.peakMb);
+    failed = failed || one.exitCode != 0;
   }
-  std::sort(engineTimes.begin(), engineTimes.end());
-  std::sort(batchTimes.begin(), batchTimes.end());
-  const double engine = engineTimes[engineTimes.size() / 2],
-               batch = batchTimes[batchTimes.size() / 2];
-
-  const double peakMb = usage.ru_maxrss / 1024.0;
-  const double budgetMb = 2.0 * kWidth * kHeight * 12 / (1024.0 * 1024.0) + 50;
+  const double engine = Median(engineTimes), serial = Median(serialTimes),
+               parallel = Median(parallelTimes);
+  const int threads = static_cast<int>(
+      std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), kFiles));
+  const double budgetMb = threads * onePeak + 20;
   const double bareMb = BarePeakMb(dir / "in/f0.hdr", dir / "bare.png");
-  std::printf("%d files of %d x %d to png, median of %d rounds\n", kFiles, kWidth, kHeight, rounds);
-  std::printf("batch wall time   %8.2f s\nsum of ConvertFile %7.2f s\nratio             %8.3f\n",
-              batch, engine, batch / engine);
-  std::printf("peak memory       %8.1f MB (budget %.1f MB: two float images + 50 MB)\n", peakMb,
-              budgetMb);
-  std::printf("FreeImage alone   %8.1f MB for one file (its tone mapper's working set)\n", bareMb);
-  std::printf("batch over that   %8.1f MB\n", peakMb - bareMb);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+
+  std::printf("%d files of %d x %d to png, median of %d rounds; peaks are the largest\n", kFiles,
+              kWidth, kHeight, rounds);
+  std::printf("one thread          %8.2f s\n", serial);
+  std::printf("%d threads           %8.2f s\n", threads, parallel);
+  std::printf("parallel / one      %8.3f\n", parallel / serial);
+  std::printf("sum of ConvertFile  %8.2f s\n", engine);
+  std::printf("one thread / sum    %8.3f\n", serial / engine);
+  std::printf("peak, one thread    %8.1f MB\n", serialPeak);
+  std::printf("peak, %d threads     %8.1f MB\n", threads, parallelPeak);
+  std::printf("peak, one file      %8.1f MB (FreeImage alone: %.1f MB)\n", onePeak, bareMb);
+  std::printf("parallel peak within %d x one file + 20 MB (%.1f MB): %s\n", threads, budgetMb,
+              parallelPeak <= budgetMb ? "yes" : "no");
+  return failed ? 1 : 0;
 }

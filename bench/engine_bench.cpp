@@ -11,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "clock.h"
 #include "context.h"
+#include "default_settings.h"
 #include "encoding.h"
 #include "files.h"
 #include "image_libraries.h"
+#include "naming.h"
 #include "pipeline.h"
 #include "radiance_writer.h"
 #include "settings.h"
@@ -63,20 +66,21 @@ void BareCalls(const std::string& input, const std::string& output, const std::s
   FreeImage_Unload(converted);
 }
 
-// A 20-pixel frame and the default text watermark on, with its font loaded; or both off.
-void SetDecorations(bool on) {
-  auto& frame = gSettings.Frame;
+// A 20-pixel frame and the default text watermark on, with its font loaded into the run; or
+// both off.
+void SetDecorations(bool on, Settings& settings, RunContext& run) {
+  auto& frame = settings.Frame;
   frame.DoFrame = on;
   frame.SolidLeft = frame.SolidRight = frame.SolidTop = frame.SolidBottom = on ? 20 : 0;
-  gSettings.Watermark.DoWatermark = on;
-  if (on)
-    LoadWatermarkFont();
-  else
-    ReleaseWatermarkFont();
+  settings.Watermark.DoWatermark = on;
+  run.watermarkFont = on ? LoadWatermarkFont(settings.Watermark) : nullptr;
+  if (on && !run.watermarkFont) std::fprintf(stderr, "watermark font not loaded\n");
 }
 
+using Stage = std::function<FIBITMAP*(FIBITMAP*, int, int)>;
+
 // Seconds a stage takes on a copy of image, median of rounds; the copy is not counted.
-double StageSeconds(FIBITMAP* image, int rounds, FIBITMAP* (*stage)(FIBITMAP*, int, int)) {
+double StageSeconds(FIBITMAP* image, int rounds, const Stage& stage) {
   const int w = static_cast<int>(FreeImage_GetWidth(image)),
             h = static_cast<int>(FreeImage_GetHeight(image));
   std::vector<double> times;
@@ -102,39 +106,51 @@ void StageCosts(const std::string& input, int rounds) {
   FreeImage_Unload(loaded);
   const double tone = Median(toneTimes);
 
-  auto& frame = gSettings.Frame;
-  auto& watermark = gSettings.Watermark;
+  Settings settings = DefaultSettings();
+  auto& frame = settings.Frame;
+  auto& watermark = settings.Watermark;
+  RunContext run;
+  FileJob job;
+  job.inputPath = input;
+  // As the pipeline calls them; the watermark's text is expanded for the file as part of it.
+  const Stage frameStage = [&](FIBITMAP* image, int w, int h) {
+    return ApplyFrame(image, w, h, frame);
+  };
+  const Stage watermarkStage = [&](FIBITMAP* image, int w, int h) {
+    const WatermarkInput in{watermark, frame, run.watermarkFont.get(),
+                            watermark.DoWatermark == 1
+                                ? ExpandWatermarkText(watermark.Text, run, job, LocalNow())
+                                : std::string()};
+    return ApplyWatermark(image, w, h, in);
+  };
   struct Case {
     const char* name;
     std::function<void()> set;
-    FIBITMAP* (*stage)(FIBITMAP*, int, int);
+    const Stage& stage;
   };
   const Case cases[] = {
-      {"frame off", [&] { frame.DoFrame = 0; }, ApplyFrame},
+      {"frame off", [&] { frame.DoFrame = 0; }, frameStage},
       {"frame 20 px",
        [&] {
          frame.DoFrame = 1;
          frame.SolidLeft = frame.SolidRight = frame.SolidTop = frame.SolidBottom = 20;
        },
-       ApplyFrame},
-      {"frame, opacity 128", [&] { frame.SolidOpacity = 128; }, ApplyFrame},
-      {"watermark off", [&] { watermark.DoWatermark = 0; }, ApplyWatermark},
-      {"text watermark", [&] { watermark.DoWatermark = 1; }, ApplyWatermark},
-      {"text, antialiased", [&] { watermark.TextAntialiasing = 1; }, ApplyWatermark},
+       frameStage},
+      {"frame, opacity 128", [&] { frame.SolidOpacity = 128; }, frameStage},
+      {"watermark off", [&] { watermark.DoWatermark = 0; }, watermarkStage},
+      {"text watermark", [&] { watermark.DoWatermark = 1; }, watermarkStage},
+      {"text, antialiased", [&] { watermark.TextAntialiasing = 1; }, watermarkStage},
   };
-  LoadWatermarkFont();
   std::printf("\nStages on the tone-mapped 2048 x 1024 image, median of %d rounds\n", rounds);
   std::printf("%-20s %12s %14s\n", "stage", "time (ms)", "of tone map");
   std::printf("%-20s %12.2f %14.4f\n", "tone mapping", tone * 1e3, 1.0);
   for (const Case& c : cases) {
     c.set();
-    if (c.stage == ApplyWatermark) LoadWatermarkFont();
+    if (&c.stage == &watermarkStage) run.watermarkFont = LoadWatermarkFont(watermark);
     const double t = StageSeconds(mapped, rounds, c.stage);
     std::printf("%-20s %12.2f %14.4f\n", c.name, t * 1e3, t / tone);
   }
-  ReleaseWatermarkFont();
   FreeImage_Unload(mapped);
-  ResetSettings(gSettings, true);
 }
 
 }  // namespace
@@ -142,35 +158,37 @@ void StageCosts(const std::string& input, int rounds) {
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
   InitialiseImageLibraries();
-  ResetSettings(gSettings, true);
+  Settings settings = DefaultSettings();
   TempFolder dir;
   const std::string input = dir / "bench.hdr";
   WriteRadiance(input, Scene(2048, 1024));
-  gContext.outputFolder = dir / "out/";
-  MakeFolder(gContext.outputFolder);
+  RunContext run;
+  run.outputFolder = dir / "out/";
+  MakeFolder(run.outputFolder);
 
   std::printf("2048 x 1024 Radiance file, median of %d rounds\n", rounds);
   std::printf("%-14s %12s %12s %8s\n", "run", "engine (s)", "bare (s)", "ratio");
-  struct Run {
+  struct Case {
     const char* label;
     std::string ext;
     bool decorated;  // with a frame and a text watermark, which the bare calls do not draw
   };
-  for (const Run& run :
-       {Run{"png", "png", false}, Run{"jpg", "jpg", false}, Run{"png + frame/wm", "png", true}}) {
-    const std::string& ext = run.ext;
-    SetDecorations(run.decorated);
-    PrepareOutputFormat(ext);
-    const int flags = gContext.outputFormat.saveFlags;
+  for (const Case& c : {Case{"png", "png", false}, Case{"jpg", "jpg", false},
+                        Case{"png + frame/wm", "png", true}}) {
+    const std::string& ext = c.ext;
+    SetDecorations(c.decorated, settings, run);
+    // Prepared once, as the starter of a run does; each file then gets a job of its own.
+    run.outputFormat = PrepareOutputFormat(ext, settings.Output);
+    const int flags = run.outputFormat.saveFlags;
     std::vector<double> engine, bare;
     auto runBare = [&] {
       bare.push_back(Seconds([&] { BareCalls(input, dir / ("bare." + ext), ext, flags); }));
     };
     auto runEngine = [&] {
       engine.push_back(Seconds([&] {
-        PrepareOutputFormat(ext);
-        gContext.inputPath = input;
-        if (!ConvertFile()) std::fprintf(stderr, "conversion failed\n");
+        FileJob job;
+        job.inputPath = input;
+        if (!ConvertFile(settings, run, job).ok()) std::fprintf(stderr, "conversion failed\n");
       }));
     };
     for (int i = 0; i < rounds; ++i) {
@@ -180,10 +198,9 @@ int main(int argc, char** argv) {
       else
         runEngine(), runBare();
     }
-    std::printf("%-14s %12.3f %12.3f %8.3f\n", run.label, Median(engine), Median(bare),
+    std::printf("%-14s %12.3f %12.3f %8.3f\n", c.label, Median(engine), Median(bare),
                 Median(engine) / Median(bare));
   }
-  SetDecorations(false);
   StageCosts(input, rounds);
   return 0;
 }

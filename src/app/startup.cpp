@@ -30,6 +30,7 @@ int RunProgram(int argc, char** argv) {
     return kExitAnotherCopyRuns;
   }
   ProgramFolder();
-  if (std::optional<int> code = HandleCommandLine(params)) return *code;
+  Settings settings;
+  if (std::optional<int> code = HandleCommandLine(params, settings)) return *code;
   return 0;
 }

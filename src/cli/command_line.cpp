@@ -4,10 +4,8 @@
 #include "clock.h"
 #include "console.h"
 #include "console_run.h"
-#include "context.h"
 #include "help.h"
 #include "identity.h"
-#include "input_table.h"
 #include "settings.h"
 #include "text_table.h"
 
@@ -15,13 +13,33 @@ namespace {
 
 constexpr int kExitError = 1;
 
+// A whole number of at least 0, in decimal.
+bool ParseCount(const std::string& text, int& count) {
+  if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  count = std::stoi(text);
+  return true;
+}
+
+bool ParseThreads(const std::string& text, int& threads) {
+  return ParseCount(TrimSpaces(text), threads);
+}
+
+// "K/N" with 1 <= K <= N.
+bool ParseShard(const std::string& text, int& index, int& count) {
+  const std::string trimmed = TrimSpaces(text);
+  const size_t slash = trimmed.find('/');
+  return slash != std::string::npos && ParseCount(trimmed.substr(0, slash), index) &&
+         ParseCount(trimmed.substr(slash + 1), count) && index >= 1 && index <= count;
+}
+
 struct Handler {
-  explicit Handler(const Parameters& parameters) : params(parameters) {}
+  Handler(const Parameters& parameters, Settings& record) : params(parameters), settings(record) {}
 
   const Parameters& params;
-  std::string error;
-  bool quiet = false;
-  bool pause = false;
+  Settings& settings;
+  CommandLine result;
+  ConsoleRequest& request = result.request;
 
   // Main options: the value may be the next parameter (short form) and must not look like
   // an option. Input and output values may be quoted across several parameters.
@@ -52,7 +70,7 @@ struct Handler {
   }
 
   bool Fail(const char* message = "Incorrect number of parameters") {
-    error = message;
+    result.error = message;
     return false;
   }
 
@@ -61,31 +79,39 @@ struct Handler {
     const std::string name = OptionNameAt(params, i);
     std::string value;
     if (name == "-I" || name == "--INPUT") {
-      gInput.consoleMode = gContext.consoleMode = true;
+      result.consoleMode = true;
       if (!MainValue(i, true, value)) return false;
-      gInput.InputRoot = value;
+      request.input = value;
     } else if (name == "-O" || name == "--OUTPUT") {
       if (!MainValue(i, true, value)) return false;
-      gInput.OutputFolder = value;
+      request.outputFolder = value;
     } else if (name == "-C" || name == "--CONVERSION") {
       if (!MainValue(i, false, value)) return false;
-      gContext.outputFormat.extension = value;
+      request.extension = value;
     } else if (name == "--PROFILE") {
       if (!SettingValue(i, value)) return false;
-      if (!ReadProfile(StripQuotes(JoinQuoted(value, i)))) return Fail("Invalid profile file");
+      if (!ReadProfile(StripQuotes(JoinQuoted(value, i)), settings))
+        return Fail("Invalid profile file");
     } else if (name == "-D" || name == "--DEBUG") {
-      gContext.consoleMessageMode = "DEBUG";
+      request.debug = true;
     } else if (name == "-Q" || name == "--QUIET") {
-      quiet = true;
+      request.quiet = true;
+    } else if (name == "--THREADS") {
+      if (!SettingValue(i, value)) return false;
+      if (!ParseThreads(value, request.threads)) return Fail("Invalid threads value");
+    } else if (name == "--SHARD") {
+      if (!SettingValue(i, value)) return false;
+      if (!ParseShard(value, request.shardIndex, request.shardCount))
+        return Fail("Invalid shard value");
     } else if (name == "-P" || name == "--PAUSE") {
-      pause = true;
+      result.pause = true;
     } else if (const SettingDef* def = FindOption(name, false)) {
       if (def->optionKind == OptionKind::Flag) {
-        ApplyOption(gSettings, *def, std::string());
+        ApplyOption(settings, *def, std::string());
       } else {
         if (!SettingValue(i, value)) return false;
         if (def->optionKind == OptionKind::Text) value = StripQuotes(JoinQuoted(value, i));
-        ApplyOption(gSettings, *def, value);
+        ApplyOption(settings, *def, value);
       }
     }
     return true;
@@ -104,13 +130,17 @@ void PrintHeader() {
 
 }  // namespace
 
-std::optional<int> HandleCommandLine(const Parameters& params) {
+CommandLine ParseOptions(const Parameters& params, Settings& settings) {
+  Handler handler(params, settings);
+  for (size_t i = 0; i < params.size(); ++i)
+    if (!handler.Handle(i)) break;
+  return handler.result;
+}
+
+std::optional<int> HandleCommandLine(const Parameters& params, Settings& settings) {
   if (params.empty()) return std::nullopt;
 
-  ResetInputList();
-  gContext = ConversionContext{};
-  gContext.randomNumber = RandomInt(1, 99999);
-  ResetSettings(gSettings, true);
+  ResetSettings(settings, true);
   BuildTextTable("");
 
   const std::string first = OptionNameAt(params, 0);
@@ -128,21 +158,19 @@ std::optional<int> HandleCommandLine(const Parameters& params) {
     return 0;
   }
 
-  Handler handler(params);
-  for (size_t i = 0; i < params.size(); ++i)
-    if (!handler.Handle(i)) break;
-
-  if (!handler.error.empty()) {
+  CommandLine line = ParseOptions(params, settings);
+  if (!line.error.empty()) {
     SetConsoleTitle(TitleWithVersion());
-    ConsoleErrorLine("Error: " + handler.error);
-    if (handler.pause) WaitForKey();
+    ConsoleErrorLine("Error: " + line.error);
+    if (line.pause) WaitForKey();
     return kExitError;
   }
-  if (!gInput.consoleMode) return std::nullopt;
+  if (!line.consoleMode) return std::nullopt;
   SetConsoleTitle(TitleWithVersion());
-  if (!handler.quiet) PrintHeader();
-  const int code = RunConsoleConversion(handler.quiet);
-  if (handler.pause) {
+  if (!line.request.quiet) PrintHeader();
+  line.request.counters.randomNumber = RandomInt(1, 99999);
+  const int code = RunConsoleConversion(settings, line.request);
+  if (line.pause) {
     ConsoleLine("Press any key to exit.");
     WaitForKey();
   }

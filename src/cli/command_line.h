@@ -4,10 +4,22 @@
 #include <optional>
 #include <string>
 
+#include "console_run.h"
 #include "options.h"
+#include "settings.h"
 
-// Handles the process parameters. Returns the exit code when they were a console action;
-// returns nothing when the desktop program is to start.
-std::optional<int> HandleCommandLine(const Parameters& params);
+// What the options of a command line ask for, besides the settings they set.
+struct CommandLine {
+  ConsoleRequest request;
+  bool consoleMode = false;  // an input was named: a console run
+  bool pause = false;
+  std::string error;  // the first error, without "Error: "; the options after it are not read
+};
+
+// Reads the options (not help, version, "-U" or "-T") into settings and the request.
+CommandLine ParseOptions(const Parameters& params, Settings& settings);
+// Handles the process parameters with settings as the run's record. Returns the exit code
+// when they were a console action; returns nothing when the desktop program is to start.
+std::optional<int> HandleCommandLine(const Parameters& params, Settings& settings);
 // Applies the keys of group "CLI" of an INI-style profile; false when it cannot be opened.
-bool ReadProfile(const std::string& path);
+bool ReadProfile(const std::string& path, Settings& settings);

@@ -8,30 +8,32 @@
 #include <thread>
 
 #include "console.h"
-#include "context.h"
+#include "conversion_job.h"
+#include "conversion_report.h"
 #include "encoding.h"
 #include "files.h"
-#include "folder_scan.h"
 #include "formats.h"
 #include "identity.h"
 #include "input_table.h"
 #include "keyword_ids.h"
 #include "keywords.h"
-#include "progress.h"
-#include "settings.h"
+#include "list_jobs.h"
 #include "settings_table.h"
+#include "signatures.h"
 #include "text_table.h"
 #include "unicode.h"
 #include "watermark.h"
-#include "worker.h"
 
 namespace {
 
 constexpr int kAllConverted = 0, kNothingDone = 1, kSomeFailed = 2;
 
 struct Run {
+  const Settings& settings;
   bool quiet;
-  bool debug = gContext.consoleMessageMode == "DEBUG";
+  bool debug;
+  InputList input;
+  RunContext context;
 
   void Progress(const std::string& line) const {
     if (!quiet) ConsoleLine(line);
@@ -70,22 +72,22 @@ bool ResolveFolder(std::string& folder) {
   return true;
 }
 
-bool CheckInput(const Run& run) {
-  const std::string text = gInput.InputRoot;
+bool CheckInput(Run& run, const std::string& text) {
   run.Debug("Input: " + text);
   if (!ExtensionOf(text).empty()) {
-    gInput.InputPath = text;
-    gInput.InputRoot.clear();
+    run.input.InputPath = text;
     return FileSize(text) > 0 || Run::Fail("Error: Invalid input file");
   }
-  if (!ResolveFolder(gInput.InputRoot)) return Run::Fail("Error: Incorrect input folder");
-  return IsFolder(gInput.InputRoot) || Run::Fail("Error: Invalid input folder");
+  run.input.InputRoot = text;
+  if (!ResolveFolder(run.input.InputRoot)) return Run::Fail("Error: Incorrect input folder");
+  return IsFolder(run.input.InputRoot) || Run::Fail("Error: Invalid input folder");
 }
 
-bool CheckOutput(const Run& run) {
-  std::string& output = gInput.OutputFolder;
+bool CheckOutput(Run& run, const std::string& text) {
+  std::string& output = run.input.OutputFolder;
+  output = text;
   if (output.empty())
-    output = gInput.InputRoot.empty() ? FolderOf(gInput.InputPath) : gInput.InputRoot;
+    output = run.input.InputRoot.empty() ? FolderOf(run.input.InputPath) : run.input.InputRoot;
   run.Debug("Output: " + output);
   if (!ResolveFolder(output)) return Run::Fail("Error: Incorrect output folder");
   return IsFolder(output) || Run::Fail("Error: Invalid output folder");
@@ -93,10 +95,9 @@ bool CheckOutput(const Run& run) {
 
 // The format's own debug lines, then its depth and quality checks.
 bool CheckFormat(const Run& run, const std::string& ext) {
-  const auto& out = gSettings.Output;
+  const auto& out = run.settings.Output;
   const std::string upper = AsciiUpper(ext);
-  const FieldPtr bppField = FindSetting("Output", upper + " BPP")->field(gSettings);
-  const int32_t bpp = *std::get<int32_t*>(bppField);
+  const int32_t bpp = PrepareOutputFormat(ext, out).bitsPerPixel;
   run.Debug(upper + " BPP: " + Number(bpp));
   int32_t quality = 50;
   if (ext == "bmp") {
@@ -127,7 +128,7 @@ bool CheckFormat(const Run& run, const std::string& ext) {
 }
 
 bool CheckTransform(const Run& run) {
-  const auto& t = gSettings.Transform;
+  const auto& t = run.settings.Transform;
   if (t.DoImageRotation) {
     run.Debug("Image Rotation Type: " + Keyword(KwRotationType, t.ImageRotationType));
     run.Debug("Image Rotation: " + Number(t.ImageRotation));
@@ -148,7 +149,7 @@ bool CheckTransform(const Run& run) {
 }
 
 bool CheckAdjustment(const Run& run) {
-  const auto& a = gSettings.Adjustment;
+  const auto& a = run.settings.Adjustment;
   if (a.DoImageColorCorrection) {
     run.Debug("Brightness: " + Number(a.ImageBrightness));
     if (a.ImageBrightness < -100 || a.ImageBrightness > 100)
@@ -171,7 +172,7 @@ bool CheckAdjustment(const Run& run) {
 }
 
 void EchoFrame(const Run& run) {
-  const auto& f = gSettings.Frame;
+  const auto& f = run.settings.Frame;
   run.Debug("Frame: " + Keyword(KwFrameKind, f.DoFrame));
   if (f.DoFrame != 1) return;
   run.Debug("Frame left: " + Number(f.SolidLeft));
@@ -185,8 +186,8 @@ void EchoFrame(const Run& run) {
   run.Debug("Frame opacity: " + Number(f.SolidOpacity));
 }
 
-bool CheckWatermark(const Run& run) {
-  const auto& w = gSettings.Watermark;
+bool CheckWatermark(Run& run) {
+  const auto& w = run.settings.Watermark;
   run.Debug("Watermark: " + Keyword(KwWatermarkKind, w.DoWatermark));
   if (w.DoWatermark == 1) {
     run.Debug("Watermark text: " + w.Text);
@@ -207,7 +208,8 @@ bool CheckWatermark(const Run& run) {
     run.Debug("Watermark offset (x/y): " + Number(w.TextXOffset) + "/" + Number(w.TextYOffset));
     run.Debug("Watermark rotation: " + Number(w.TextRotation));
     run.Debug("Watermark size/mode: " + Keyword(KwSizeMode, w.TextSize));
-    if (!LoadWatermarkFont()) return Run::Fail("Error: Invalid watermark font");
+    run.context.watermarkFont = LoadWatermarkFont(w);
+    if (!run.context.watermarkFont) return Run::Fail("Error: Invalid watermark font");
   } else if (w.DoWatermark == 2) {
     run.Debug("Watermark image: " + w.Image);
     run.Debug("Watermark greyscale: " + Number(w.ImageGreyscale));
@@ -223,55 +225,78 @@ bool CheckWatermark(const Run& run) {
 }
 
 void EchoAdvanced(const Run& run) {
-  const auto& a = gSettings.Advanced;
+  const auto& a = run.settings.Advanced;
   run.Debug("Filename Mask: " + a.FilenameMask);
   run.Debug("File Timestamp: " + Keyword(KwFileTimestamp, a.FileTimestamp));
   if (a.FileTimestamp == 2) run.Debug("Custom Timestamp: " + Number(a.CustomTimestamp));
   run.Debug("Keep Subfolders: " + Number(a.KeepSubfolders));
 }
 
-// Runs job on a thread of its own and waits for it, as the window face does behind a dialog.
-int32_t RunJob(void (*job)()) {
-  ResetProgress();
-  gProgress.resultCount = 0;
-  std::thread worker(job);
-  worker.join();
-  std::lock_guard<std::mutex> guard(gProgress.mutex);
-  return gProgress.resultCount;
+// Imports the input as the job of its kind; the files found join the run's list.
+int32_t Import(Run& run) {
+  InputList& input = run.input;
+  std::unique_ptr<ImportJob> job;
+  if (!input.InputRoot.empty()) {
+    job = ImportJob::StartFolder(input, input.InputRoot);
+  } else {
+    const std::string ext = ExtensionOf(input.InputPath);
+    if (ext != "txt" && ext != "lst") return AddInputFile(input, input.InputPath) ? 1 : 0;
+    job = ImportJob::StartList(input, input.InputPath);
+  }
+  job->Wait();
+  return AddInputEntries(input, job->TakeFound());
 }
 
-int32_t Import() {
-  if (!gInput.InputRoot.empty()) return RunJob(ImportFolderWorker);
-  const std::string ext = ExtensionOf(gInput.InputPath);
-  if (ext == "txt" || ext == "lst") return RunJob(ImportListWorker);
-  return AddInputFile(gInput.InputPath) ? 1 : 0;
+// The debug lines of a file, printed together as it is committed.
+void ReportFile(const Run& run, const FileReport& report) {
+  const FileJob& job = report.job;
+  run.Debug("Processing: " + job.inputPath);
+  run.Debug("File Format: " + DetectFileType(job.inputPath));
+  if (job.status.ok()) {
+    run.Debug("[OK] Saving As: " + job.outputPath);
+  } else {
+    run.Debug("[ERROR] Unable to convert the file!");
+    run.Debug("Cause: " + DescribeFailure(job.status));
+  }
+}
+
+int32_t Convert(Run& run, const ConsoleRequest& request, int32_t& files) {
+  ConversionRequest conversion;
+  conversion.settings = run.settings;
+  conversion.run = run.context;
+  conversion.entries = run.input.table.entries();
+  conversion.counters = request.counters;
+  conversion.threads = request.threads;
+  conversion.shardIndex = request.shardIndex;
+  conversion.shardCount = request.shardCount;
+  if (run.debug) conversion.onFile = [&run](const FileReport& report) { ReportFile(run, report); };
+  std::unique_ptr<ConversionJob> job = ConversionJob::Start(std::move(conversion));
+  files = job->fileCount();
+  return job->Wait();
 }
 
 }  // namespace
 
-int RunConsoleConversion(bool quiet) {
-  const Run run{quiet};
+int RunConsoleConversion(const Settings& settings, const ConsoleRequest& request) {
+  Run run{settings, request.quiet, request.debug, InputList{}, RunContext{}};
   run.Progress(GetText("General", "Preparing"));
-  if (!CheckInput(run) || !CheckOutput(run)) return kNothingDone;
+  if (!CheckInput(run, request.input) || !CheckOutput(run, request.outputFolder))
+    return kNothingDone;
 
-  std::string& ext = gContext.outputFormat.extension;
-  if (ext.empty()) ext = OutputExtensions().front();
+  const std::string ext =
+      request.extension.empty() ? OutputExtensions().front() : request.extension;
   run.Debug("Conversion: " + ext);
   if (OutputExtensionIndex(ext) < 0)
     return Run::Fail("Error: Invalid conversion type"), kNothingDone;
   if (!CheckFormat(run, ext) || !CheckTransform(run) || !CheckAdjustment(run)) return kNothingDone;
   EchoFrame(run);
-  // The font the watermark check loads is kept for the run and released however it ends.
-  struct FontRelease {
-    ~FontRelease() { ReleaseWatermarkFont(); }
-  } fontRelease;
   if (!CheckWatermark(run)) return kNothingDone;
   EchoAdvanced(run);
 
-  PrepareOutputFormat(ext);
-  gContext.outputFolder = gInput.OutputFolder;
+  run.context.outputFormat = PrepareOutputFormat(ext, settings.Output);
+  run.context.outputFolder = run.input.OutputFolder;
   run.Progress(GetText("General", "Importing"));
-  const int32_t imported = Import();
+  const int32_t imported = Import(run);
   run.Progress(FormatText(GetText("Msg", "Import complete"), Number(imported)));
   if (imported == 0) {
     ConsoleErrorLine(GetText("Msg", "Conversion is not complete"));
@@ -280,12 +305,13 @@ int RunConsoleConversion(bool quiet) {
   }
 
   run.Progress(GetText("General", "Converting"));
-  const int32_t converted = RunJob(ConversionWorker);
+  int32_t files = 0;
+  const int32_t converted = Convert(run, request, files);
   if (converted == 0) {
     ConsoleErrorLine(GetText("Msg", "Conversion is not complete"));
     return kSomeFailed;
   }
   run.Progress(GetText("Msg", "Conversion complete"));
-  run.Progress(FormatText(GetText("Msg", "Files converted"), Number(converted), Number(imported)));
-  return converted == imported ? kAllConverted : kSomeFailed;
+  run.Progress(FormatText(GetText("Msg", "Files converted"), Number(converted), Number(files)));
+  return converted == files ? kAllConverted : kSomeFailed;
 }

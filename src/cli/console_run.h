@@ -1,6 +1,24 @@
 // The console conversion run: checks, debug echo of the settings, import, conversion.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
+#include "context.h"
+#include "settings.h"
+
+// What the command line asked of a run besides the settings.
+struct ConsoleRequest {
+  std::string input;         // a file, a list file or a folder, as given
+  std::string outputFolder;  // as given, or empty
+  std::string extension;     // as given, or empty for the first output format
+  bool quiet = false;
+  bool debug = false;
+  int threads = 0;  // files converting at once; 0: one for each core
+  int shardIndex = 1, shardCount = 1;
+  NameCounters counters;
+};
+
 // Runs the conversion the command line asked for and returns the process exit code:
 // 0 every imported file converted, 1 an error line or nothing imported, 2 a file failed.
-int RunConsoleConversion(bool quiet);
+int RunConsoleConversion(const Settings& settings, const ConsoleRequest& request);

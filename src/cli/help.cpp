@@ -48,6 +48,8 @@ std::vector<std::string> HelpLines(const std::string& program) {
       "  -q, --quiet               Don't print status messages to stdout",
       "  -d, --debug               Print debug information to stdout",
       "  -p, --pause               Pause at exit",
+      "  --threads=NUM             Convert NUM files at once, 0 = one per core",
+      "  --shard=K/N               Convert only files K, K+N, K+2N, ... of the list",
       "  -v, --version             Display version information and exit",
   };
 }

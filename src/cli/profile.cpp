@@ -1,10 +1,9 @@
 // Profile files: command-line options kept in the "CLI" group of an INI-style file.
 #include "command_line.h"
 #include "ini_file.h"
-#include "settings.h"
 #include "unicode.h"
 
-bool ReadProfile(const std::string& path) {
+bool ReadProfile(const std::string& path, Settings& settings) {
   IniReader reader;
   if (!reader.Open(path)) return false;
   for (const auto& [key, raw] : reader.GroupEntries("CLI")) {
@@ -14,7 +13,7 @@ bool ReadProfile(const std::string& path) {
     // No checks here: a profile's values are taken as they stand, flags by their presence.
     std::string value = TrimSpaces(raw);
     if (name == "--FILENAME-MASK") value = StripQuotes(value);
-    ApplyOption(gSettings, *def, value);
+    ApplyOption(settings, *def, value);
   }
   return true;
 }

@@ -1,4 +1,5 @@
-// The engine's working record: the run's output format and the current file's fields.
+// What a conversion reads besides the settings: the run's part (output folder, format,
+// watermark font), shared read-only by every file of a run, and one file's job.
 #pragma once
 
 #include <cstdint>
@@ -10,32 +11,67 @@
 struct OutputFormat {
   int formatId = 0;  // FREE_IMAGE_FORMAT, or the DevIL type for psd, dds and pcx
   std::string extension;
-  int32_t bitsPerPixel = 0;  // 0 until an automatic depth is resolved for a file
+  int32_t bitsPerPixel = 0;  // 0: automatic, resolved for each file from its source depth
   int32_t saveFlags = 0;
   bool automaticDepth = false;
 };
 
-struct ConversionContext {
-  // Run-wide, filled by the starter of a run.
+// Filled by the starter of a run before the first file and never changed during it, so any
+// number of files can read it at once.
+struct RunContext {
   std::string outputFolder;  // ends in "/"
   OutputFormat outputFormat;
-  bool consoleMode = false;
-  std::string consoleMessageMode;                 // "DEBUG" for debug output on the console
   std::shared_ptr<const TextFont> watermarkFont;  // for a text watermark; see LoadWatermarkFont
+};
 
-  // Name counters, carried from run to run.
-  int32_t randomNumber = 1;  // %rnd%, 1..99999
+// The values of the %n% and %rnd% name tokens; carried from file to file and run to run by
+// whoever owns the run.
+struct NameCounters {
   int32_t counter = 1;       // %n%
+  int32_t randomNumber = 1;  // %rnd%, 1..99999
+};
 
-  // Per file.
+// The step of a conversion that failed.
+enum class ConvertStep {
+  None,
+  Read,    // the input could not be opened or read
+  Header,  // not a Radiance picture the decoder takes
+  Decode,  // the decoder gave no image
+  Rotation,
+  Resize,
+  IconSize,
+  StandardType,
+  ToneMapping,  // the operator refused or failed
+  ColorAdjustment,
+  Greyscale,
+  Threshold,
+  Dither,
+  Frame,
+  Watermark,
+  OutputDepth,
+  Save,     // the encoder or the write of the temporary file
+  Replace,  // renaming the temporary file over the output
+};
+
+struct ConvertStatus {
+  ConvertStep failed = ConvertStep::None;
+  int systemError = 0;  // errno of a failed read, write or rename; 0 when none applies
+
+  bool ok() const { return failed == ConvertStep::None; }
+};
+
+// One file of a run: what the starter gives, what the conversion finds out on the way.
+struct FileJob {
   std::string inputPath;
   std::string relativeFolder;  // below the input root, ends in "/", or empty
-  std::string outputPath;
-  std::string temporaryPath;
+  NameCounters counters;
+
   int32_t sourceDepth = 0;
+  int32_t bitsPerPixel = 0;  // the depth written: the format's, or the automatic one resolved
   int32_t namingWidth = 0;
   int32_t namingHeight = 0;
   int32_t frameNumber = 1;
+  std::string outputPath;
+  std::string temporaryPath;
+  ConvertStatus status;
 };
-
-extern ConversionContext gContext;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "bmp_fix.h"
-#include "context.h"
 #include "files.h"
 #include "formats.h"
 #include "image_ptr.h"
@@ -22,8 +21,7 @@ int32_t MapValue(int32_t value, std::initializer_list<int32_t> flags) {
   return *(flags.begin() + value);
 }
 
-int32_t JpegFlags() {
-  const auto& out = gSettings.Output;
+int32_t JpegFlags(const OutputSettings& out) {
   return out.JPGQuality |
          MapValue(out.JPGChroma, {JPEG_SUBSAMPLING_444, JPEG_SUBSAMPLING_422, JPEG_SUBSAMPLING_420,
                                   JPEG_SUBSAMPLING_411}) |
@@ -31,20 +29,21 @@ int32_t JpegFlags() {
 }
 
 // The BPP setting of ext: the row "EXT BPP" of the settings table.
-int32_t BppSetting(const std::string& ext) {
+int32_t BppSetting(const std::string& ext, const OutputSettings& out) {
   const SettingDef* def = FindSetting("Output", AsciiUpper(ext) + " BPP");
   if (!def) return 0;
-  return *std::get<int32_t*>(def->field(gSettings));
+  Settings holder;
+  holder.Output = out;
+  return *std::get<int32_t*>(def->field(holder));
 }
 
 }  // namespace
 
-int32_t ComputeSaveFlags(const std::string& ext) {
-  const auto& out = gSettings.Output;
+int32_t ComputeSaveFlags(const std::string& ext, const OutputSettings& out) {
   if (ext == "bmp") return out.BMPCompression == 1 ? BMP_SAVE_RLE : 0;
   if (ext == "exr")
     return MapValue(out.EXRCompression, {EXR_NONE, EXR_ZIP, EXR_PIZ, EXR_PXR24, EXR_B44});
-  if (ext == "jpg") return JpegFlags();
+  if (ext == "jpg") return JpegFlags(out);
   if (ext == "jxr") return JXR_LOSSLESS;
   if (ext == "png")
     return MapValue(out.PNGCompression, {PNG_Z_NO_COMPRESSION, PNG_Z_BEST_SPEED,
@@ -60,14 +59,20 @@ int32_t ComputeSaveFlags(const std::string& ext) {
   return 0;
 }
 
-void PrepareOutputFormat(const std::string& ext) {
-  OutputFormat& format = gContext.outputFormat;
+OutputFormat PrepareOutputFormat(const std::string& ext, const OutputSettings& out) {
+  OutputFormat format;
   const FormatEntry* entry = FindOutputFormat(ext);
   format.extension = ext;
   format.formatId = entry ? entry->formatId : FIF_UNKNOWN;
-  format.bitsPerPixel = BppSetting(ext);
-  format.saveFlags = ComputeSaveFlags(ext);
+  format.bitsPerPixel = BppSetting(ext, out);
+  format.saveFlags = ComputeSaveFlags(ext, out);
   format.automaticDepth = format.bitsPerPixel == 0;
+  return format;
+}
+
+int32_t OutputDepthFor(const OutputFormat& format, int32_t sourceDepth) {
+  return format.automaticDepth ? ResolveAutomaticDepth(format.extension, sourceDepth)
+                               : format.bitsPerPixel;
 }
 
 int32_t ResolveAutomaticDepth(const std::string& ext, int32_t sourceDepth) {
@@ -86,17 +91,12 @@ bool StoresEightBitGrey(const std::string& ext) {
 
 }  // namespace
 
-FIBITMAP* ConvertToOutputDepth(FIBITMAP* image) {
+FIBITMAP* ConvertToOutputDepth(FIBITMAP* image, const std::string& ext, int32_t target) {
   if (!image) return nullptr;
-  OutputFormat& format = gContext.outputFormat;
-  if (format.automaticDepth)
-    format.bitsPerPixel = ResolveAutomaticDepth(format.extension, gContext.sourceDepth);
-  const int target = format.bitsPerPixel;
   const int current = static_cast<int>(FreeImage_GetBPP(image));
   if (current == target) return image;
 
   ImagePtr source(image);
-  const std::string& ext = format.extension;
   switch (target) {
     case 96:
       return FreeImage_ConvertToRGBF(source.get());
@@ -139,10 +139,10 @@ int32_t CountUsedPaletteEntries(FIBITMAP* image) {
   return highest + 1;
 }
 
-bool SaveExactPaletteBmp(FIBITMAP* image, const std::string& path) {
+bool SaveExactPaletteBmp(FIBITMAP* image, const std::string& path, int32_t saveFlags) {
   if (!image || FreeImage_GetBPP(image) != 8) return false;
   std::vector<BYTE> encoded;
-  if (!EncodeBmp(image, gContext.outputFormat.saveFlags, encoded)) return false;
+  if (!EncodeBmp(image, saveFlags, encoded)) return false;
   // FreeImage writes the full 256-entry table; the pixel data starts where its header says.
   const size_t pixelStart = Get32(encoded, 10);
   if (pixelStart > encoded.size()) return false;
@@ -155,7 +155,8 @@ bool SaveExactPaletteBmp(FIBITMAP* image, const std::string& path) {
   Put32(file, 2, static_cast<uint32_t>(file.size()));
   Put32(file, 10, 54 + 4 * static_cast<uint32_t>(used));
   std::memcpy(&file[14], FreeImage_GetInfoHeader(image), 40);
-  Put32(file, 14 + 16, static_cast<uint32_t>(gSettings.Output.BMPCompression));
+  // The compression field as the encoder wrote it: RLE8 (1) or none (0).
+  Put32(file, 14 + 16, (saveFlags & BMP_SAVE_RLE) ? 1u : 0u);
   Put32(file, 14 + 20, static_cast<uint32_t>(pixelBytes));
   Put32(file, 14 + 32, static_cast<uint32_t>(used));
   Put32(file, 14 + 36, static_cast<uint32_t>(used));

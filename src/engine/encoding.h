@@ -7,14 +7,19 @@
 #include <cstdint>
 #include <string>
 
-// Fills the OutputFormat of the context for a run to ext.
-void PrepareOutputFormat(const std::string& ext);
-int32_t ComputeSaveFlags(const std::string& ext);
+#include "context.h"
+#include "settings.h"
+
+// The OutputFormat of a run to ext with the output settings.
+OutputFormat PrepareOutputFormat(const std::string& ext, const OutputSettings& out);
+int32_t ComputeSaveFlags(const std::string& ext, const OutputSettings& out);
 // The first allowed depth of ext at least sourceDepth, else the largest.
 int32_t ResolveAutomaticDepth(const std::string& ext, int32_t sourceDepth);
-// Converts image to the run's depth (resolving an automatic one first); owns image.
-FIBITMAP* ConvertToOutputDepth(FIBITMAP* image);
+// The depth a file of sourceDepth is written at: the format's own, or the automatic one.
+int32_t OutputDepthFor(const OutputFormat& format, int32_t sourceDepth);
+// Converts image to target bits a pixel as the format ext stores them; owns image.
+FIBITMAP* ConvertToOutputDepth(FIBITMAP* image, const std::string& ext, int32_t target);
 // Writes an 8-bit image as BMP whose colour table holds only the used entries.
-bool SaveExactPaletteBmp(FIBITMAP* image, const std::string& path);
+bool SaveExactPaletteBmp(FIBITMAP* image, const std::string& path, int32_t saveFlags);
 // 1 + the highest palette index among the pixels of an 8-bit image.
 int32_t CountUsedPaletteEntries(FIBITMAP* image);

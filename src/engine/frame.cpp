@@ -6,7 +6,6 @@
 
 #include "canvas_bridge.h"
 #include "image_ptr.h"
-#include "settings.h"
 #include "stages.h"
 
 namespace {
@@ -16,8 +15,7 @@ struct Sides {
   int64_t left, right, top, bottom;
 };
 
-Sides FrameSides() {
-  const auto& frame = gSettings.Frame;
+Sides FrameSides(const FrameSettings& frame) {
   return {frame.SolidLeft, frame.SolidRight, frame.SolidTop, frame.SolidBottom};
 }
 
@@ -27,9 +25,8 @@ std::string Number(int64_t value) {
 
 // The frame on a transparent canvas of the image's size: the four corner rectangles first,
 // then the four sides as quadrilaterals whose ends meet their neighbours along the diagonals.
-Canvas DrawFrame(int width, int height) {
-  const auto& frame = gSettings.Frame;
-  const Sides s = FrameSides();
+Canvas DrawFrame(int width, int height, const FrameSettings& frame) {
+  const Sides s = FrameSides(frame);
   const PackedColor top = ParseHexColorAlpha(frame.SolidTopColor, 255),
                     right = ParseHexColorAlpha(frame.SolidRightColor, 255),
                     bottom = ParseHexColorAlpha(frame.SolidBottomColor, 255),
@@ -59,8 +56,8 @@ Canvas DrawFrame(int width, int height) {
 
 // Four disjoint bands along the edges that hold every pixel the frame paints: the top and
 // bottom rows across the whole width, the left and right columns between them.
-std::vector<PixelArea> FrameBands(int width, int height) {
-  const Sides s = FrameSides();
+std::vector<PixelArea> FrameBands(int width, int height, const FrameSettings& frame) {
+  const Sides s = FrameSides(frame);
   const int top = static_cast<int>(std::clamp<int64_t>(s.top, 0, height));
   const int bottom = static_cast<int>(std::clamp<int64_t>(s.bottom, 0, height - top));
   const int middle = height - top - bottom;
@@ -74,18 +71,19 @@ std::vector<PixelArea> FrameBands(int width, int height) {
 
 }  // namespace
 
-FIBITMAP* ApplyFrame(FIBITMAP* image, int width, int height) {
-  const auto& frame = gSettings.Frame;
+FIBITMAP* ApplyFrame(FIBITMAP* image, int width, int height, const FrameSettings& frame) {
   if (!image || frame.DoFrame == 0) return image;
-  image = To24Bits(image);
-  if (!image || frame.DoFrame != 1) return image;
+  ImagePtr result(To24Bits(image));
+  if (!result || frame.DoFrame != 1) return result.release();
 
   // Only the bands are laid over the image: everywhere else the frame's layer is transparent
-  // and would leave the pixels as they are.
-  const Canvas canvas = DrawFrame(width, height);
-  for (const PixelArea& band : FrameBands(width, height)) {
+  // and would leave the pixels as they are. A band that cannot be made fails the image: a
+  // picture with part of its frame missing is not a converted file.
+  const Canvas canvas = DrawFrame(width, height, frame);
+  for (const PixelArea& band : FrameBands(width, height, frame)) {
+    if (band.width == 0 || band.height == 0) continue;
     ImagePtr layer(CanvasToBitmap(canvas, band, frame.SolidOpacity));
-    if (layer) CompositeAt(image, layer.get(), band.left, band.top);
+    if (!layer || !CompositeAt(result.get(), layer.get(), band.left, band.top)) return nullptr;
   }
-  return image;
+  return result.release();
 }

@@ -6,7 +6,6 @@
 
 #include "image_ptr.h"
 #include "radiance_header.h"
-#include "settings.h"
 #include "stages.h"
 
 namespace {
@@ -61,8 +60,7 @@ bool IsWithinBounds(int64_t width, int64_t height) {
 
 }  // namespace
 
-FIBITMAP* ApplyRotation(FIBITMAP* image) {
-  const auto& transform = gSettings.Transform;
+FIBITMAP* ApplyRotation(FIBITMAP* image, const TransformSettings& transform) {
   if (!image || !transform.DoImageRotation) return image;
   const int angle = transform.ImageRotation;
   if (angle <= 0 || angle >= 360) return image;
@@ -86,8 +84,7 @@ FIBITMAP* ApplyRotation(FIBITMAP* image) {
   }
 }
 
-FIBITMAP* ApplyResize(FIBITMAP* image, int width, int height) {
-  const auto& transform = gSettings.Transform;
+FIBITMAP* ApplyResize(FIBITMAP* image, int width, int height, const TransformSettings& transform) {
   if (!image || !transform.DoImageResize) return image;
   const int64_t targetWidth = TargetSide(transform.ImageWidth, transform.ImageWidthUnit, width);
   const int64_t targetHeight = TargetSide(transform.ImageHeight, transform.ImageHeightUnit, height);
@@ -113,10 +110,10 @@ FIBITMAP* ApplyResize(FIBITMAP* image, int width, int height) {
                            ResizeFilter(transform.ImageResizeAlgorithm));
 }
 
-void ApplyFlip(FIBITMAP* image) {
+void ApplyFlip(FIBITMAP* image, const TransformSettings& transform) {
   if (!image) return;
-  if (gSettings.Transform.DoImageFlipHorizontal) FreeImage_FlipHorizontal(image);
-  if (gSettings.Transform.DoImageFlipVertical) FreeImage_FlipVertical(image);
+  if (transform.DoImageFlipHorizontal) FreeImage_FlipHorizontal(image);
+  if (transform.DoImageFlipVertical) FreeImage_FlipVertical(image);
 }
 
 uint32_t ParseHexColorAlpha(const std::string& text, int alpha) {

@@ -4,10 +4,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <random>
 
 #include "clock.h"
-#include "context.h"
-#include "settings.h"
 #include "unicode.h"
 
 namespace {
@@ -15,9 +14,16 @@ namespace {
 const char kDefaultMask[] = "%filename%.%ext%";
 const char kTemporaryPrefix[] = "lumaport";
 
+// What the tokens of one name are taken from.
+struct NameSource {
+  const RunContext& run;
+  const FileJob& job;
+  const std::tm& now;
+};
+
 // The input file's name without its folder and its last extension.
-std::string InputName() {
-  const std::string& path = gContext.inputPath;
+std::string InputName(const NameSource& s) {
+  const std::string& path = s.job.inputPath;
   return RemoveExtension(path.substr(path.find_last_of('/') + 1));
 }
 
@@ -35,94 +41,105 @@ std::string Decimal(long long value) {
 
 struct NameToken {
   const char* token;  // lower case
-  std::string (*value)(const std::tm& now);
+  std::string (*value)(const NameSource& s);
+  bool usesCounters;  // depends on the files converted before
 };
+
+const std::string& Extension(const NameSource& s) {
+  return s.run.outputFormat.extension;
+}
 
 // In the order of replacement: a value inserted by an earlier token may hold a later one.
 const NameToken kNameTokens[] = {
-    {"%filename%", [](const std::tm&) { return InputName(); }},
-    {"%filename[u]%", [](const std::tm&) { return UpperCase(InputName()); }},
-    {"%filename[l]%", [](const std::tm&) { return LowerCase(InputName()); }},
-    {"%filename[t]%", [](const std::tm&) { return TitleCase(InputName()); }},
-    {"%ext%", [](const std::tm&) { return gContext.outputFormat.extension; }},
-    {"%ext[u]%", [](const std::tm&) { return UpperCase(gContext.outputFormat.extension); }},
-    {"%ext[t]%", [](const std::tm&) { return TitleCase(gContext.outputFormat.extension); }},
-    {"%yyyy%", [](const std::tm& now) { return Padded(now.tm_year + 1900LL, 4); }},
-    {"%mm%", [](const std::tm& now) { return Padded(now.tm_mon + 1, 2); }},
-    {"%dd%", [](const std::tm& now) { return Padded(now.tm_mday, 2); }},
-    {"%hh%", [](const std::tm& now) { return Padded(now.tm_hour, 2); }},
-    {"%ii%", [](const std::tm& now) { return Padded(now.tm_min, 2); }},
-    {"%ss%", [](const std::tm& now) { return Padded(now.tm_sec, 2); }},
-    {"%bpp%", [](const std::tm&) { return Decimal(gContext.outputFormat.bitsPerPixel); }},
-    {"%width%", [](const std::tm&) { return Decimal(gContext.namingWidth); }},
-    {"%height%", [](const std::tm&) { return Decimal(gContext.namingHeight); }},
-    {"%frame%", [](const std::tm&) { return Decimal(gContext.frameNumber); }},
-    {"%rnd%", [](const std::tm&) { return Padded(gContext.randomNumber, 5); }},
-    {"%n%", [](const std::tm&) { return Padded(gContext.counter, 5); }},
+    {"%filename%", [](const NameSource& s) { return InputName(s); }, false},
+    {"%filename[u]%", [](const NameSource& s) { return UpperCase(InputName(s)); }, false},
+    {"%filename[l]%", [](const NameSource& s) { return LowerCase(InputName(s)); }, false},
+    {"%filename[t]%", [](const NameSource& s) { return TitleCase(InputName(s)); }, false},
+    {"%ext%", [](const NameSource& s) { return Extension(s); }, false},
+    {"%ext[u]%", [](const NameSource& s) { return UpperCase(Extension(s)); }, false},
+    {"%ext[t]%", [](const NameSource& s) { return TitleCase(Extension(s)); }, false},
+    {"%yyyy%", [](const NameSource& s) { return Padded(s.now.tm_year + 1900LL, 4); }, false},
+    {"%mm%", [](const NameSource& s) { return Padded(s.now.tm_mon + 1, 2); }, false},
+    {"%dd%", [](const NameSource& s) { return Padded(s.now.tm_mday, 2); }, false},
+    {"%hh%", [](const NameSource& s) { return Padded(s.now.tm_hour, 2); }, false},
+    {"%ii%", [](const NameSource& s) { return Padded(s.now.tm_min, 2); }, false},
+    {"%ss%", [](const NameSource& s) { return Padded(s.now.tm_sec, 2); }, false},
+    {"%bpp%", [](const NameSource& s) { return Decimal(s.job.bitsPerPixel); }, false},
+    {"%width%", [](const NameSource& s) { return Decimal(s.job.namingWidth); }, false},
+    {"%height%", [](const NameSource& s) { return Decimal(s.job.namingHeight); }, false},
+    {"%frame%", [](const NameSource& s) { return Decimal(s.job.frameNumber); }, false},
+    {"%rnd%", [](const NameSource& s) { return Padded(s.job.counters.randomNumber, 5); }, true},
+    {"%n%", [](const NameSource& s) { return Padded(s.job.counters.counter, 5); }, true},
 };
 
-std::string OutputFolderOfFile() {
-  return gContext.outputFolder +
-         (gSettings.Advanced.KeepSubfolders ? gContext.relativeFolder : std::string());
+const NameToken* FindToken(const std::string& token) {
+  const std::string wanted = AsciiLower(token);
+  for (const NameToken& candidate : kNameTokens)
+    if (wanted == candidate.token) return &candidate;
+  return nullptr;
+}
+
+std::string Replace(const std::string& text, const NameToken& entry, const NameSource& source) {
+  // Tokens are ASCII, so an ASCII-lowered copy matches ignoring case at the same byte offsets.
+  const std::string lowered = AsciiLower(text);
+  const size_t length = std::char_traits<char>::length(entry.token);
+  size_t found = lowered.find(entry.token);
+  if (found == std::string::npos) return text;
+
+  // One pass from left to right: a value that holds the token itself is not expanded again.
+  const std::string value = entry.value(source);
+  std::string result;
+  size_t start = 0;
+  for (; found != std::string::npos; found = lowered.find(entry.token, start)) {
+    result.append(text, start, found - start).append(value);
+    start = found + length;
+  }
+  return result.append(text, start, std::string::npos);
+}
+
+// Temporary names draw from a generator of their own, per thread: the process-wide one
+// gives %rnd% its values, in input order, whatever number of files convert at once.
+int TemporaryLetter() {
+  thread_local std::mt19937 generator{std::random_device{}()};
+  return std::uniform_int_distribution<int>(0, 25)(generator);
 }
 
 }  // namespace
 
 std::string ReplaceNameToken(const std::string& text, const std::string& token,
-                             const std::tm& now) {
-  const std::string wanted = AsciiLower(token);
-  const NameToken* entry = nullptr;
-  for (const NameToken& candidate : kNameTokens)
-    if (wanted == candidate.token) entry = &candidate;
-  if (!entry) return text;
-
-  // Tokens are ASCII, so an ASCII-lowered copy matches ignoring case at the same byte offsets.
-  const std::string lowered = AsciiLower(text);
-  size_t found = lowered.find(wanted);
-  if (found == std::string::npos) return text;
-
-  // One pass from left to right: a value that holds the token itself is not expanded again.
-  const std::string value = entry->value(now);
-  std::string result;
-  size_t start = 0;
-  for (; found != std::string::npos; found = lowered.find(wanted, start)) {
-    result.append(text, start, found - start).append(value);
-    start = found + wanted.size();
-  }
-  return result.append(text, start, std::string::npos);
+                             const RunContext& run, const FileJob& job, const std::tm& now) {
+  const NameToken* entry = FindToken(token);
+  return entry ? Replace(text, *entry, NameSource{run, job, now}) : text;
 }
 
-std::string ReplaceNameToken(const std::string& text, const std::string& token) {
-  return ReplaceNameToken(text, token, LocalNow());
-}
-
-std::string ExpandFilenameMask(const std::tm& now) {
-  std::string mask = LowerCase(gSettings.Advanced.FilenameMask);
+std::string ExpandFilenameMask(const std::string& filenameMask, const RunContext& run,
+                               const FileJob& job, const std::tm& now) {
+  std::string mask = LowerCase(filenameMask);
   if (mask.empty()) mask = kDefaultMask;
+  const NameSource source{run, job, now};
   for (const NameToken& entry : kNameTokens)
-    mask = ReplaceNameToken(mask, entry.token, now);
+    mask = Replace(mask, entry, source);
   return mask;
 }
 
-std::string ExpandFilenameMask() {
-  return ExpandFilenameMask(LocalNow());
-}
-
-std::string ExpandWatermarkText(const std::tm& now) {
-  const std::string& text = gSettings.Watermark.Text;
+std::string ExpandWatermarkText(const std::string& text, const RunContext& run, const FileJob& job,
+                                const std::tm& now) {
   if (std::count(text.begin(), text.end(), '%') < 2) return text;
   // Tokens are looked for in the text as written; each one found is then replaced in the
   // result so far.
   const std::string lowered = AsciiLower(text);
+  const NameSource source{run, job, now};
   std::string result = text;
   for (const NameToken& entry : kNameTokens)
-    if (lowered.find(entry.token) != std::string::npos)
-      result = ReplaceNameToken(result, entry.token, now);
+    if (lowered.find(entry.token) != std::string::npos) result = Replace(result, entry, source);
   return result;
 }
 
-std::string ExpandWatermarkText() {
-  return ExpandWatermarkText(LocalNow());
+bool WatermarkUsesCounters(const std::string& text) {
+  const std::string lowered = AsciiLower(text);
+  for (const NameToken& entry : kNameTokens)
+    if (entry.usesCounters && lowered.find(entry.token) != std::string::npos) return true;
+  return false;
 }
 
 std::string RemoveExtension(const std::string& name) {
@@ -134,15 +151,23 @@ std::string MakeTemporaryName(const std::string& prefix, const std::string& suff
   for (char& c : letters)
     if (c >= '0' && c <= '9') c = static_cast<char>('a' + (c - '0'));
   for (int i = 0; i < 5; ++i)
-    letters.push_back(static_cast<char>('a' + RandomInt(0, 25)));
+    letters.push_back(static_cast<char>('a' + TemporaryLetter()));
   return prefix + letters + suffix;
 }
 
-std::string BuildOutputPath() {
-  return OutputFolderOfFile() + ExpandFilenameMask();
+std::string OutputFolderOf(const AdvancedSettings& advanced, const RunContext& run,
+                           const FileJob& job) {
+  return run.outputFolder + (advanced.KeepSubfolders ? job.relativeFolder : std::string());
 }
 
-std::string BuildTemporaryPath() {
-  return OutputFolderOfFile() + MakeTemporaryName(kTemporaryPrefix, "") + "." +
-         gContext.outputFormat.extension;
+std::string BuildOutputPath(const AdvancedSettings& advanced, const RunContext& run,
+                            const FileJob& job) {
+  return OutputFolderOf(advanced, run, job) +
+         ExpandFilenameMask(advanced.FilenameMask, run, job, LocalNow());
+}
+
+std::string BuildTemporaryPath(const AdvancedSettings& advanced, const RunContext& run,
+                               const FileJob& job) {
+  return OutputFolderOf(advanced, run, job) + MakeTemporaryName(kTemporaryPrefix, "") + "." +
+         run.outputFormat.extension;
 }

@@ -7,40 +7,44 @@
 #include <vector>
 
 #include "bmp_fix.h"
-#include "context.h"
 #include "devil_save.h"
 #include "encoding.h"
 #include "files.h"
 #include "formats.h"
 #include "ico_writer.h"
 #include "jxr_writer.h"
-#include "settings.h"
 
 namespace {
 
-bool SaveWithFreeImage(FIBITMAP* image, const std::string& path) {
-  const OutputFormat& format = gContext.outputFormat;
-  return FreeImage_Save(static_cast<FREE_IMAGE_FORMAT>(format.formatId), image, path.c_str(),
-                        format.saveFlags) == TRUE;
+// What a writer needs besides the image and the path.
+struct WriteRequest {
+  const OutputFormat& format;
+  int32_t bitsPerPixel;
+  const OutputSettings& out;
+};
+
+bool SaveWithFreeImage(FIBITMAP* image, const std::string& path, const WriteRequest& request) {
+  return FreeImage_Save(static_cast<FREE_IMAGE_FORMAT>(request.format.formatId), image,
+                        path.c_str(), request.format.saveFlags) == TRUE;
 }
 
-bool SaveBmp(FIBITMAP* image, const std::string& path) {
-  if (gContext.outputFormat.bitsPerPixel == 8 && gSettings.Output.BMPColorTable == 1)
-    return SaveExactPaletteBmp(image, path);
+bool SaveBmp(FIBITMAP* image, const std::string& path, const WriteRequest& request) {
+  const int32_t flags = request.format.saveFlags;
+  if (request.bitsPerPixel == 8 && request.out.BMPColorTable == 1)
+    return SaveExactPaletteBmp(image, path, flags);
   std::vector<BYTE> encoded;
-  return EncodeBmp(image, gContext.outputFormat.saveFlags, encoded) &&
-         WriteWholeFile(path, encoded.data(), encoded.size());
+  return EncodeBmp(image, flags, encoded) && WriteWholeFile(path, encoded.data(), encoded.size());
 }
 
 // PFM stores its rows bottom to top, as FreeImage holds them in memory, but FreeImage writes
 // them top first: flipping beforehand makes the file upright for every reader.
-bool SavePfm(FIBITMAP* image, const std::string& path) {
-  return FreeImage_FlipVertical(image) && SaveWithFreeImage(image, path);
+bool SavePfm(FIBITMAP* image, const std::string& path, const WriteRequest& request) {
+  return FreeImage_FlipVertical(image) && SaveWithFreeImage(image, path, request);
 }
 
 // A PBM bit of 1 is black. FreeImage writes palette indices as they are, so when index 0 is
 // the darker entry the bits are inverted first.
-bool SavePbm(FIBITMAP* image, const std::string& path) {
+bool SavePbm(FIBITMAP* image, const std::string& path, const WriteRequest& request) {
   if (FreeImage_GetBPP(image) == 1) {
     RGBQUAD* palette = FreeImage_GetPalette(image);
     auto luma = [](const RGBQUAD& c) { return c.rgbRed * 3 + c.rgbGreen * 6 + c.rgbBlue; };
@@ -54,22 +58,22 @@ bool SavePbm(FIBITMAP* image, const std::string& path) {
       std::swap(palette[0], palette[1]);
     }
   }
-  return SaveWithFreeImage(image, path);
+  return SaveWithFreeImage(image, path, request);
 }
 
 // Icons are square, 16 to 256 pixels. FreeImage fills 16-bit icons with uninitialised
 // memory, so those are written here.
-bool SaveIco(FIBITMAP* image, const std::string& path) {
+bool SaveIco(FIBITMAP* image, const std::string& path, const WriteRequest& request) {
   const unsigned width = FreeImage_GetWidth(image);
   if (width != FreeImage_GetHeight(image) || width < 16 || width > 256) return false;
   if (FreeImage_GetBPP(image) == 16) return SaveIco16(image, path);
-  return SaveWithFreeImage(image, path);
+  return SaveWithFreeImage(image, path, request);
 }
 
 // With TIFF_CMYK FreeImage only tags a 32-bit image as CMYK and writes each pixel's four bytes
 // in memory order as C, M, Y, K; the pixels are converted here first.
-bool SaveTiff(FIBITMAP* image, const std::string& path) {
-  if ((gContext.outputFormat.saveFlags & TIFF_CMYK) && FreeImage_GetBPP(image) == 32 &&
+bool SaveTiff(FIBITMAP* image, const std::string& path, const WriteRequest& request) {
+  if ((request.format.saveFlags & TIFF_CMYK) && FreeImage_GetBPP(image) == 32 &&
       FreeImage_GetImageType(image) == FIT_BITMAP) {
     for (unsigned y = 0; y < FreeImage_GetHeight(image); ++y) {
       BYTE* pixel = FreeImage_GetScanLine(image, static_cast<int>(y));
@@ -85,29 +89,47 @@ bool SaveTiff(FIBITMAP* image, const std::string& path) {
       }
     }
   }
-  return SaveWithFreeImage(image, path);
+  return SaveWithFreeImage(image, path, request);
 }
 
-using Writer = bool (*)(FIBITMAP*, const std::string&);
+bool SaveDevil(FIBITMAP* image, const std::string& path, const WriteRequest& request) {
+  return SaveWithDevil(image, request.format.formatId, path);
+}
 
-struct SpecialWriter {
-  const char* extension;
-  Writer write;
-};
+bool SaveJxrFile(FIBITMAP* image, const std::string& path, const WriteRequest&) {
+  return SaveJxr(image, path);
+}
 
-const SpecialWriter kSpecialWriters[] = {
-    {"bmp", SaveBmp}, {"ico", SaveIco}, {"jxr", SaveJxr},
-    {"pbm", SavePbm}, {"pfm", SavePfm}, {"tiff", SaveTiff},
-};
+using Writer = bool (*)(FIBITMAP*, const std::string&, const WriteRequest&);
+
+// The writer of each entry of the format table's writer column.
+Writer WriterOf(FormatWriter writer) {
+  switch (writer) {
+    case FormatWriter::Bmp:
+      return SaveBmp;
+    case FormatWriter::Ico:
+      return SaveIco;
+    case FormatWriter::Jxr:
+      return SaveJxrFile;
+    case FormatWriter::Pbm:
+      return SavePbm;
+    case FormatWriter::Pfm:
+      return SavePfm;
+    case FormatWriter::Tiff:
+      return SaveTiff;
+    case FormatWriter::DevIL:
+      return SaveDevil;
+    case FormatWriter::FreeImage:
+      break;
+  }
+  return SaveWithFreeImage;
+}
 
 }  // namespace
 
-bool WriteOutputFile(FIBITMAP* image, const std::string& path) {
-  if (!image) return false;
-  const OutputFormat& format = gContext.outputFormat;
-  if (format.extension == "psd" || format.extension == "dds" || format.extension == "pcx")
-    return SaveWithDevil(image, format.formatId, path);
-  for (const SpecialWriter& special : kSpecialWriters)
-    if (format.extension == special.extension) return special.write(image, path);
-  return SaveWithFreeImage(image, path);
+bool WriteOutputFile(FIBITMAP* image, const std::string& path, const OutputFormat& format,
+                     int32_t bitsPerPixel, const OutputSettings& out) {
+  const FormatEntry* entry = FindOutputFormat(format.extension);
+  if (!image || !entry) return false;
+  return WriterOf(entry->writer)(image, path, WriteRequest{format, bitsPerPixel, out});
 }

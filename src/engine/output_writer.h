@@ -4,9 +4,14 @@
 
 #include <FreeImage.h>
 
+#include <cstdint>
 #include <string>
 
-// Writes image to path with the OutputFormat of the context. May change the image's pixels
+#include "context.h"
+#include "settings.h"
+
+// Writes image, already at bitsPerPixel, to path in format. May change the image's pixels
 // (the caller releases it afterwards). False when the file could not be written; a partial
 // file may then be left at path for the caller to remove.
-bool WriteOutputFile(FIBITMAP* image, const std::string& path);
+bool WriteOutputFile(FIBITMAP* image, const std::string& path, const OutputFormat& format,
+                     int32_t bitsPerPixel, const OutputSettings& out);

@@ -1,28 +1,43 @@
 // One Radiance file through the whole pipeline, from load to the saved output file.
 #include "pipeline.h"
 
-#include "context.h"
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "clock.h"
 #include "encoding.h"
 #include "files.h"
 #include "image_ptr.h"
 #include "naming.h"
 #include "output_writer.h"
 #include "radiance_header.h"
-#include "settings.h"
 #include "stages.h"
 
 namespace {
 
-FIBITMAP* LoadRadiance(const std::string& path) {
-  // Some malformed headers crash the decoder; they never reach it.
-  if (!CheckRadianceHeader(path)) return nullptr;
-  return FreeImage_Load(FIF_HDR, path.c_str(), 0);
+ConvertStatus Failed(ConvertStep step, int systemError = 0) {
+  return ConvertStatus{step, systemError};
+}
+
+// Some malformed headers crash the decoder; they never reach it. A file refused by the header
+// check is told apart from one that cannot be read at all only on that path.
+FIBITMAP* LoadRadiance(const std::string& path, ConvertStatus& status) {
+  if (!CheckRadianceHeader(path)) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    status = fd < 0 ? Failed(ConvertStep::Read, errno) : Failed(ConvertStep::Header);
+    if (fd >= 0) close(fd);
+    return nullptr;
+  }
+  FIBITMAP* image = FreeImage_Load(FIF_HDR, path.c_str(), 0);
+  if (!image) status = Failed(ConvertStep::Decode);
+  return image;
 }
 
 // Icons hold at most 128 x 128 pixels here: a larger image is scaled to exactly that.
-FIBITMAP* ApplyIconLimit(FIBITMAP* image, int& width, int& height) {
-  if (!image || gContext.outputFormat.extension != "ico" || (width <= 128 && height <= 128))
-    return image;
+FIBITMAP* ApplyIconLimit(FIBITMAP* image, const std::string& ext, int& width, int& height) {
+  if (!image || ext != "ico" || (width <= 128 && height <= 128)) return image;
   width = height = 128;
   ImagePtr source(image);
   return FreeImage_Rescale(source.get(), 128, 128, FILTER_BICUBIC);
@@ -41,51 +56,101 @@ void ReadSize(FIBITMAP* image, int& width, int& height) {
   height = image ? static_cast<int>(FreeImage_GetHeight(image)) : 0;
 }
 
-// Writes the temporary file, then renames it over the output: an existing output is never
-// lost to a failed save, and a failed save leaves no file behind.
-bool Save(FIBITMAP* image) {
-  const std::string& temporary = gContext.temporaryPath;
-  if (WriteOutputFile(image, temporary) && RenameFile(temporary, gContext.outputPath)) return true;
-  RemoveFile(temporary);
-  return false;
+// The image through every stage and the output depth; null with status telling the step that
+// gave no image.
+ImagePtr RunStages(const Settings& settings, const RunContext& run, FileJob& job,
+                   ConvertStatus& status) {
+  ImagePtr image(LoadRadiance(job.inputPath, status));
+  int width = 0, height = 0;
+  ReadSize(image.get(), width, height);
+  if (width == 0 || height == 0) {
+    if (status.ok()) status = Failed(ConvertStep::Decode);
+    return nullptr;
+  }
+  job.sourceDepth = static_cast<int32_t>(FreeImage_GetBPP(image.get()));
+  job.bitsPerPixel = OutputDepthFor(run.outputFormat, job.sourceDepth);
+
+  // Each step takes the image and gives the one to go on with; the first that gives none
+  // ends the file.
+  auto step = [&](ConvertStep name, FIBITMAP* next) {
+    image.reset(next);
+    if (!image) status = Failed(name);
+    return image != nullptr;
+  };
+  const TransformSettings& transform = settings.Transform;
+  const AdjustmentSettings& adjustment = settings.Adjustment;
+  const std::string& ext = run.outputFormat.extension;
+  if (!step(ConvertStep::Rotation, ApplyRotation(image.release(), transform))) return nullptr;
+  ReadSize(image.get(), width, height);
+  if (!step(ConvertStep::Resize, ApplyResize(image.release(), width, height, transform)))
+    return nullptr;
+  ReadSize(image.get(), width, height);
+  if (!step(ConvertStep::IconSize, ApplyIconLimit(image.release(), ext, width, height)) ||
+      !step(ConvertStep::StandardType, ToStandardType(image.release())) ||
+      !step(ConvertStep::ToneMapping, ApplyToneMapping(image.release())))
+    return nullptr;
+  ApplyFlip(image.get(), transform);
+  if (!step(ConvertStep::ColorAdjustment, ApplyColorAdjustments(image.release(), adjustment)) ||
+      !step(ConvertStep::Greyscale, ApplyGreyscale(image.release(), adjustment)) ||
+      !step(ConvertStep::Threshold, ApplyThreshold(image.release(), adjustment)) ||
+      !step(ConvertStep::Dither, ApplyDither(image.release(), adjustment)) ||
+      !step(ConvertStep::Frame, ApplyFrame(image.release(), width, height, settings.Frame)))
+    return nullptr;
+  job.namingWidth = width;
+  job.namingHeight = height;
+  job.frameNumber = 1;
+  const WatermarkSettings& watermark = settings.Watermark;
+  const WatermarkInput input{watermark, settings.Frame, run.watermarkFont.get(),
+                             watermark.DoWatermark == 1
+                                 ? ExpandWatermarkText(watermark.Text, run, job, LocalNow())
+                                 : std::string()};
+  if (!step(ConvertStep::Watermark, ApplyWatermark(image.release(), width, height, input)) ||
+      !step(ConvertStep::OutputDepth, ConvertToOutputDepth(image.release(), ext, job.bitsPerPixel)))
+    return nullptr;
+  return image;
 }
 
 }  // namespace
 
-bool ConvertFile() {
-  ImagePtr image(LoadRadiance(gContext.inputPath));
-  int width = 0, height = 0;
-  ReadSize(image.get(), width, height);
-  if (width == 0 || height == 0) return false;
-  gContext.sourceDepth = static_cast<int32_t>(FreeImage_GetBPP(image.get()));
-
-  image.reset(ApplyRotation(image.release()));
-  ReadSize(image.get(), width, height);
-  image.reset(ApplyResize(image.release(), width, height));
-  ReadSize(image.get(), width, height);
-  image.reset(ApplyIconLimit(image.release(), width, height));
-  image.reset(ToStandardType(image.release()));
-  image.reset(ApplyToneMapping(image.release()));
-  if (image) ApplyFlip(image.get());
-  image.reset(ApplyColorAdjustments(image.release()));
-  image.reset(ApplyGreyscale(image.release()));
-  image.reset(ApplyThreshold(image.release()));
-  image.reset(ApplyDither(image.release()));
-  image.reset(ApplyFrame(image.release(), width, height));
-  gContext.namingWidth = width;
-  gContext.namingHeight = height;
-  gContext.frameNumber = 1;
-  image.reset(ApplyWatermark(image.release(), width, height));
-  image.reset(ConvertToOutputDepth(image.release()));
-
-  gContext.outputPath = BuildOutputPath();
-  gContext.temporaryPath = BuildTemporaryPath();
-  return image && Save(image.get());
+ConvertStatus RenderFile(const Settings& settings, const RunContext& run, FileJob& job) {
+  ConvertStatus status;
+  ImagePtr image = RunStages(settings, run, job, status);
+  if (image) {
+    job.temporaryPath = BuildTemporaryPath(settings.Advanced, run, job);
+    if (!WriteOutputFile(image.get(), job.temporaryPath, run.outputFormat, job.bitsPerPixel,
+                         settings.Output)) {
+      status = Failed(ConvertStep::Save);
+      DiscardFile(job);
+    }
+  }
+  job.status = status;
+  return status;
 }
 
-void EnsureOutputFolder() {
-  const std::string& relative = gContext.relativeFolder;
-  std::string path = gContext.outputFolder;
+ConvertStatus CommitFile(const Settings& settings, const RunContext& run, FileJob& job) {
+  job.outputPath = BuildOutputPath(settings.Advanced, run, job);
+  // The rename replaces an existing output in one step: it is never lost to a failed save.
+  if (RenameFile(job.temporaryPath, job.outputPath)) {
+    job.status = ConvertStatus{};
+  } else {
+    job.status = Failed(ConvertStep::Replace, errno);
+    DiscardFile(job);
+  }
+  return job.status;
+}
+
+void DiscardFile(FileJob& job) {
+  if (!job.temporaryPath.empty()) RemoveFile(job.temporaryPath);
+  job.temporaryPath.clear();
+}
+
+ConvertStatus ConvertFile(const Settings& settings, const RunContext& run, FileJob& job) {
+  if (!RenderFile(settings, run, job).ok()) return job.status;
+  return CommitFile(settings, run, job);
+}
+
+void EnsureOutputFolder(const std::string& outputFolder, const std::string& relative) {
+  std::string path = outputFolder;
   if (IsFolder(path + relative)) return;
   for (size_t start = 0, slash; (slash = relative.find('/', start)) != std::string::npos;
        start = slash + 1) {

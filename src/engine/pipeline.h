@@ -1,8 +1,25 @@
 // One Radiance file through the whole pipeline, from load to the saved output file.
 #pragma once
 
-// Converts gContext.inputPath to the run's output format. True when the output file was
-// written. Nothing is written, and an existing output stays as it was, when it fails.
-bool ConvertFile();
-// Creates OutputFolder + relative folder of the context, level by level.
-void EnsureOutputFolder();
+#include <string>
+
+#include "context.h"
+#include "settings.h"
+
+// Converts job.inputPath to the run's output format: RenderFile, then CommitFile. The status
+// (also left in job.status) names the step that failed. Nothing is written, and an existing
+// output stays as it was, when it fails.
+ConvertStatus ConvertFile(const Settings& settings, const RunContext& run, FileJob& job);
+
+// The work of a file that does not depend on the files before it: load, every stage, the
+// output depth and the encoding into job.temporaryPath in the file's output folder. On
+// failure no temporary file is left.
+ConvertStatus RenderFile(const Settings& settings, const RunContext& run, FileJob& job);
+// Names a rendered file by the filename mask, with job.counters as they stand now, and puts
+// its temporary file in place of job.outputPath.
+ConvertStatus CommitFile(const Settings& settings, const RunContext& run, FileJob& job);
+// Removes the temporary file of a rendered file that is not committed.
+void DiscardFile(FileJob& job);
+
+// Creates outputFolder + relativeFolder, level by level.
+void EnsureOutputFolder(const std::string& outputFolder, const std::string& relativeFolder);

@@ -1,6 +1,6 @@
 // The optional pixel stages of the pipeline. Each takes ownership of the image it is given,
 // returns the image to go on with, releases what it replaces and passes a null image through;
-// a stage whose setting is off returns its input unchanged.
+// a stage whose setting is off returns its input unchanged. Null from a stage means it failed.
 #pragma once
 
 #include <FreeImage.h>
@@ -8,15 +8,27 @@
 #include <cstdint>
 #include <string>
 
-FIBITMAP* ApplyRotation(FIBITMAP* image);
-FIBITMAP* ApplyResize(FIBITMAP* image, int width, int height);
-void ApplyFlip(FIBITMAP* image);  // in place
-FIBITMAP* ApplyColorAdjustments(FIBITMAP* image);
-FIBITMAP* ApplyGreyscale(FIBITMAP* image);
-FIBITMAP* ApplyThreshold(FIBITMAP* image);
-FIBITMAP* ApplyDither(FIBITMAP* image);
-FIBITMAP* ApplyFrame(FIBITMAP* image, int width, int height);
-FIBITMAP* ApplyWatermark(FIBITMAP* image, int width, int height);
+#include "settings.h"
+#include "text_drawing.h"
+
+FIBITMAP* ApplyRotation(FIBITMAP* image, const TransformSettings& transform);
+FIBITMAP* ApplyResize(FIBITMAP* image, int width, int height, const TransformSettings& transform);
+void ApplyFlip(FIBITMAP* image, const TransformSettings& transform);  // in place
+FIBITMAP* ApplyColorAdjustments(FIBITMAP* image, const AdjustmentSettings& adjustment);
+FIBITMAP* ApplyGreyscale(FIBITMAP* image, const AdjustmentSettings& adjustment);
+FIBITMAP* ApplyThreshold(FIBITMAP* image, const AdjustmentSettings& adjustment);
+FIBITMAP* ApplyDither(FIBITMAP* image, const AdjustmentSettings& adjustment);
+FIBITMAP* ApplyFrame(FIBITMAP* image, int width, int height, const FrameSettings& frame);
+
+// What the watermark stage reads: its settings, the frame's (for the room inside it), the
+// loaded font of a text watermark and the text with its tokens expanded for this file.
+struct WatermarkInput {
+  const WatermarkSettings& watermark;
+  const FrameSettings& frame;
+  const TextFont* font;
+  std::string text;
+};
+FIBITMAP* ApplyWatermark(FIBITMAP* image, int width, int height, const WatermarkInput& input);
 
 // The image at 24 bits: unchanged when it is, else converted (and released); null passes.
 FIBITMAP* To24Bits(FIBITMAP* image);

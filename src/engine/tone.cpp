@@ -2,7 +2,6 @@
 #include <iterator>
 
 #include "image_ptr.h"
-#include "settings.h"
 #include "stages.h"
 
 namespace {
@@ -45,8 +44,7 @@ FIBITMAP* ApplyToneMapping(FIBITMAP* image) {
   return FreeImage_TmoFattal02(source.get(), 0.5, 0.85);
 }
 
-FIBITMAP* ApplyColorAdjustments(FIBITMAP* image) {
-  const auto& adjustment = gSettings.Adjustment;
+FIBITMAP* ApplyColorAdjustments(FIBITMAP* image, const AdjustmentSettings& adjustment) {
   if (!image || !adjustment.DoImageColorCorrection) return image;
   image = To24BitsOutside(image, 8);
   if (!image) return nullptr;
@@ -57,15 +55,14 @@ FIBITMAP* ApplyColorAdjustments(FIBITMAP* image) {
   return image;
 }
 
-FIBITMAP* ApplyGreyscale(FIBITMAP* image) {
-  if (!image || !gSettings.Adjustment.DoImageGreyscale) return image;
+FIBITMAP* ApplyGreyscale(FIBITMAP* image, const AdjustmentSettings& adjustment) {
+  if (!image || !adjustment.DoImageGreyscale) return image;
   ImagePtr source(To24BitsOutside(image, 0));
   if (!source) return nullptr;
   return FreeImage_ConvertToGreyscale(source.get());
 }
 
-FIBITMAP* ApplyThreshold(FIBITMAP* image) {
-  const auto& adjustment = gSettings.Adjustment;
+FIBITMAP* ApplyThreshold(FIBITMAP* image, const AdjustmentSettings& adjustment) {
   if (!image || !adjustment.DoImageThreshold) return image;
   ImagePtr source(To24BitsOutside(image, 4));
   if (!source) return nullptr;
@@ -74,8 +71,7 @@ FIBITMAP* ApplyThreshold(FIBITMAP* image) {
   return FreeImage_Threshold(source.get(), level);
 }
 
-FIBITMAP* ApplyDither(FIBITMAP* image) {
-  const auto& adjustment = gSettings.Adjustment;
+FIBITMAP* ApplyDither(FIBITMAP* image, const AdjustmentSettings& adjustment) {
   if (!image || !adjustment.DoImageDither) return image;
   ImagePtr source(To24BitsOutside(image, 4));
   if (!source) return nullptr;

@@ -6,9 +6,7 @@
 #include <cstdint>
 
 #include "canvas_bridge.h"
-#include "context.h"
 #include "image_ptr.h"
-#include "settings.h"
 #include "stages.h"
 #include "watermark_layer.h"
 
@@ -19,8 +17,7 @@ struct Placement {
   int boundary, position, xOffset, yOffset, rotation;
 };
 
-Placement PlacementSettings() {
-  const auto& w = gSettings.Watermark;
+Placement PlacementOf(const WatermarkSettings& w) {
   if (w.DoWatermark == 1)
     return {w.TextBoundary, w.TextPosition, w.TextXOffset, w.TextYOffset, w.TextRotation};
   return {w.ImageBoundary, w.ImagePosition, w.ImageXOffset, w.ImageYOffset, w.ImageRotation};
@@ -32,8 +29,7 @@ struct Room {
   int64_t left = 0, top = 0, width = 0, height = 0;
 };
 
-Room RoomOf(const Placement& placement, int width, int height) {
-  const auto& frame = gSettings.Frame;
+Room RoomOf(const Placement& placement, const FrameSettings& frame, int width, int height) {
   if (frame.DoFrame == 0 || placement.boundary != 1) return {0, 0, width, height};
   return {frame.SolidLeft, frame.SolidTop, int64_t{width} - frame.SolidLeft - frame.SolidRight,
           int64_t{height} - frame.SolidTop - frame.SolidBottom};
@@ -58,16 +54,15 @@ void Place(const Placement& placement, const Room& room, int64_t w, int64_t h, i
   y = ys[row] + room.top;
 }
 
-FIBITMAP* BuildLayer() {
-  return gSettings.Watermark.DoWatermark == 1 ? BuildTextLayer() : BuildImageLayer();
+FIBITMAP* BuildLayer(const WatermarkInput& input) {
+  return input.watermark.DoWatermark == 1 ? BuildTextLayer(input.watermark, input.font, input.text)
+                                          : BuildImageLayer(input.watermark);
 }
 
 }  // namespace
 
-bool LoadWatermarkFont() {
-  const auto& w = gSettings.Watermark;
-  gContext.watermarkFont.reset();
-  if (w.DoWatermark != 1) return true;
+std::shared_ptr<const TextFont> LoadWatermarkFont(const WatermarkSettings& w) {
+  if (w.DoWatermark != 1) return nullptr;
   FontRequest request;
   request.family = w.Font;
   request.points = w.FontSize;
@@ -75,29 +70,27 @@ bool LoadWatermarkFont() {
   request.italic = w.FontStyle == 2 || w.FontStyle == 3;
   request.underline = w.FontEffect == 1;
   request.strikeOut = w.FontEffect == 2;
-  gContext.watermarkFont = LoadFont(request);
-  return gContext.watermarkFont != nullptr;
+  return LoadFont(request);
 }
 
-void ReleaseWatermarkFont() {
-  gContext.watermarkFont.reset();
-}
-
-FIBITMAP* ApplyWatermark(FIBITMAP* image, int width, int height) {
-  const int mode = gSettings.Watermark.DoWatermark;
+FIBITMAP* ApplyWatermark(FIBITMAP* image, int width, int height, const WatermarkInput& input) {
+  const int mode = input.watermark.DoWatermark;
   if (!image || mode == 0) return image;
   ImagePtr result(To24Bits(image));
   if (!result || (mode != 1 && mode != 2)) return result.release();
 
-  ImagePtr layer(BuildLayer());
-  const Placement placement = PlacementSettings();
+  // An empty text without padding has nothing to draw. Any other layer that cannot be made
+  // fails the image rather than leaving the watermark out.
+  if (mode == 1 && input.text.empty() && input.watermark.TextPadding <= 0) return result.release();
+  ImagePtr layer(BuildLayer(input));
+  const Placement placement = PlacementOf(input.watermark);
   if (layer && placement.rotation > 0 && placement.rotation < 360)
     Replace(layer, FreeImage_Rotate(layer.get(), placement.rotation, nullptr));
-  if (!layer) return result.release();
+  if (!layer) return nullptr;
 
   // A layer that reaches past the room keeps its top-left part; one left without room is left
   // out, and the file converts without it.
-  const Room room = RoomOf(placement, width, height);
+  const Room room = RoomOf(placement, input.frame, width, height);
   const int64_t fullWidth = FreeImage_GetWidth(layer.get()),
                 fullHeight = FreeImage_GetHeight(layer.get());
   const int64_t w = std::min(fullWidth, room.width - placement.xOffset),
@@ -106,7 +99,7 @@ FIBITMAP* ApplyWatermark(FIBITMAP* image, int width, int height) {
   // A cut only makes the layer smaller, so its sides still fit in int.
   if (w < fullWidth || h < fullHeight)
     Replace(layer, FreeImage_Copy(layer.get(), 0, 0, static_cast<int>(w), static_cast<int>(h)));
-  if (!layer) return result.release();
+  if (!layer) return nullptr;
 
   int64_t x = 0, y = 0;
   Place(placement, room, w, h, x, y);

@@ -1,7 +1,11 @@
-// The watermark font, loaded once by the starter of a run and released after it.
+// The watermark font, loaded once by the starter of a run and shared by every file of it.
 #pragma once
 
-// Loads the font the watermark settings name into the conversion context; false when it
-// cannot be loaded (the run must not start then).
-bool LoadWatermarkFont();
-void ReleaseWatermarkFont();
+#include <memory>
+
+#include "settings.h"
+#include "text_drawing.h"
+
+// The font a text watermark names, or null when it cannot be loaded (a run must not start
+// then) or the watermark is not a text.
+std::shared_ptr<const TextFont> LoadWatermarkFont(const WatermarkSettings& watermark);

@@ -9,9 +9,6 @@
 #include <vector>
 
 #include "canvas_bridge.h"
-#include "context.h"
-#include "naming.h"
-#include "settings.h"
 #include "stages.h"
 #include "text_drawing.h"
 #include "unicode.h"
@@ -45,8 +42,8 @@ bool FitsInt(int64_t value) {
   return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
 }
 
-Block MeasureBlock(const TextFont& font, const std::string& text) {
-  const auto& watermark = gSettings.Watermark;
+Block MeasureBlock(const WatermarkSettings& watermark, const TextFont& font,
+                   const std::string& text) {
   Block block;
   block.lines = SplitLines(text);
   // Padding and leading come unchecked from files and the command line: sums of them are taken
@@ -80,9 +77,9 @@ Block MeasureBlock(const TextFont& font, const std::string& text) {
 }
 
 // Where a line of a multi-line block starts, by the text alignment.
-int AlignLine(int lineWidth, int boxWidth) {
-  const int padding = gSettings.Watermark.TextPadding;
-  switch (gSettings.Watermark.TextAlignment) {
+int AlignLine(const WatermarkSettings& watermark, int lineWidth, int boxWidth) {
+  const int padding = watermark.TextPadding;
+  switch (watermark.TextAlignment) {
     case 0:
       return padding;
     case 1:
@@ -96,38 +93,39 @@ int AlignLine(int lineWidth, int boxWidth) {
 
 // Draws every line of the block on its own row, or the single line at the padding.
 template <typename DrawLine>
-void DrawLines(const Block& block, const TextFont& font, bool antialiased, DrawLine draw) {
-  const int padding = gSettings.Watermark.TextPadding;
+void DrawLines(const WatermarkSettings& watermark, const Block& block, const TextFont& font,
+               bool antialiased, DrawLine draw) {
+  const int padding = watermark.TextPadding;
   if (block.lines.size() == 1) return draw(padding, padding, block.lines.front());
   int y = padding;
   for (const std::string& line : block.lines) {
-    draw(AlignLine(MeasureText(font, line, antialiased).width, block.width), y, line);
+    draw(AlignLine(watermark, MeasureText(font, line, antialiased).width, block.width), y, line);
     y += block.step;
   }
 }
 
 // Text and box with their own alphas written as they are, without antialiasing.
-Canvas DrawPlainBlock(const Block& block, const TextFont& font) {
-  const auto& watermark = gSettings.Watermark;
+Canvas DrawPlainBlock(const WatermarkSettings& watermark, const Block& block,
+                      const TextFont& font) {
   const PackedColor fore = ParseHexColorAlpha(watermark.FontColor, watermark.TextOpacity);
   const PackedColor back = ParseHexColorAlpha(watermark.BackColor, watermark.BackOpacity);
   Canvas canvas(block.width, block.height);
   Drawing(canvas).FillAll(back);
-  DrawLines(block, font, false, [&](int x, int y, const std::string& line) {
+  DrawLines(watermark, block, font, false, [&](int x, int y, const std::string& line) {
     DrawPlainText(canvas, font, x, y, line, fore, back);
   });
   return canvas;
 }
 
 // Opaque antialiased text over an opaque box, each then laid down with its own opacity.
-Canvas DrawAntialiasedBlock(const Block& block, const TextFont& font) {
-  const auto& watermark = gSettings.Watermark;
+Canvas DrawAntialiasedBlock(const WatermarkSettings& watermark, const Block& block,
+                            const TextFont& font) {
   const PackedColor fore = ParseHexColorAlpha(watermark.FontColor, 255);
   const PackedColor back = ParseHexColorAlpha(watermark.BackColor, 255);
   Canvas box(block.width, block.height), text(block.width, block.height),
       result(block.width, block.height);
   Drawing(box).FillAll(back);
-  DrawLines(block, font, true, [&](int x, int y, const std::string& line) {
+  DrawLines(watermark, block, font, true, [&](int x, int y, const std::string& line) {
     DrawVectorText(text, font, x, y, line, fore);
   });
   Drawing drawing(result);
@@ -139,18 +137,17 @@ Canvas DrawAntialiasedBlock(const Block& block, const TextFont& font) {
 
 }  // namespace
 
-FIBITMAP* BuildTextLayer() {
-  const TextFont* font = gContext.watermarkFont.get();
+FIBITMAP* BuildTextLayer(const WatermarkSettings& watermark, const TextFont* font,
+                         const std::string& text) {
   if (!font) return nullptr;
-  const Block block = MeasureBlock(*font, ExpandWatermarkText());
+  const Block block = MeasureBlock(watermark, *font, text);
   if (block.width < 1 || block.height < 1) return nullptr;
-  const Canvas canvas = gSettings.Watermark.TextAntialiasing ? DrawAntialiasedBlock(block, *font)
-                                                             : DrawPlainBlock(block, *font);
+  const Canvas canvas = watermark.TextAntialiasing ? DrawAntialiasedBlock(watermark, block, *font)
+                                                   : DrawPlainBlock(watermark, block, *font);
   return canvas.ok() ? CanvasToBitmap(canvas) : nullptr;
 }
 
-FIBITMAP* BuildImageLayer() {
-  const auto& watermark = gSettings.Watermark;
+FIBITMAP* BuildImageLayer(const WatermarkSettings& watermark) {
   bool hasAlpha = false;
   Canvas picture = LoadPicture(watermark.Image, hasAlpha);
   if (!picture.ok()) return nullptr;

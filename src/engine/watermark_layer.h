@@ -3,7 +3,14 @@
 
 #include <FreeImage.h>
 
-// The text block of the watermark settings; null without a loaded watermark font or canvas.
-FIBITMAP* BuildTextLayer();
+#include <string>
+
+#include "settings.h"
+#include "text_drawing.h"
+
+// The block of text (tokens already expanded) in font; null without a font, or when the
+// block is too large for a canvas or cannot be drawn.
+FIBITMAP* BuildTextLayer(const WatermarkSettings& watermark, const TextFont* font,
+                         const std::string& text);
 // The watermark picture with its opacity; null when it cannot be loaded.
-FIBITMAP* BuildImageLayer();
+FIBITMAP* BuildImageLayer(const WatermarkSettings& watermark);

@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "files.h"
-#include "input_table.h"
-#include "progress.h"
 #include "text_decoding.h"
+#include "unicode.h"
 
 namespace {
 
@@ -50,67 +49,59 @@ bool IdOf(const std::string& folder, FolderId& id) {
 
 // Walks folder depth first. walking holds the folders on the current path, so a symbolic
 // link back into one of them is not followed again (it would never end).
-int Scan(const std::string& folder, std::set<FolderId>& walking) {
+int Scan(const std::string& folder, std::set<FolderId>& walking, InputCollector& collector) {
   FolderId id;
   if (!IdOf(folder, id) || !walking.insert(id).second) return 0;
   int added = 0;
   for (const FolderEntry& entry : ListEntries(folder))
-    added += entry.isFolder ? Scan(folder + entry.name + "/", walking)
-                            : AddInputFile(folder + entry.name);
+    added += entry.isFolder ? Scan(folder + entry.name + "/", walking, collector)
+                            : collector.Add(folder + entry.name);
   walking.erase(id);
   return added;
 }
 
-void SetProcessed(int32_t count) {
-  std::lock_guard<std::mutex> guard(gProgress.mutex);
-  gProgress.processedCount = count;
-}
-
-void AddToResult(int added) {
-  std::lock_guard<std::mutex> guard(gProgress.mutex);
-  gProgress.resultCount += added;
-}
-
-std::string TrimSpaces(const std::string& line) {
-  size_t begin = line.find_first_not_of(' ');
-  if (begin == std::string::npos) return std::string();
-  return line.substr(begin, line.find_last_not_of(' ') - begin + 1);
-}
-
 }  // namespace
 
-int ScanFolder(const std::string& folder) {
+int ScanFolder(const std::string& folder, InputCollector& collector) {
   std::set<FolderId> walking;
-  return Scan(folder, walking);
+  return Scan(folder, walking, collector);
 }
 
-void ImportFolderWorker() {
-  const std::string root = gInput.InputRoot;
+int ImportFolder(const std::string& root, InputCollector& collector, const ImportStep& step) {
   std::set<FolderId> walking;
   FolderId rootId;
   if (IdOf(root, rootId)) walking.insert(rootId);
   int added = 0, handled = 0;
   for (const FolderEntry& entry : ListEntries(root)) {
-    if (!gProgress.running) break;
-    SetProcessed(++handled);
-    added +=
-        entry.isFolder ? Scan(root + entry.name + "/", walking) : AddInputFile(root + entry.name);
+    if (!step(++handled)) break;
+    added += entry.isFolder ? Scan(root + entry.name + "/", walking, collector)
+                            : collector.Add(root + entry.name);
   }
-  AddToResult(added);
+  return added;
 }
 
-void ImportListWorker() {
-  std::ifstream in(gInput.InputPath, std::ios::binary);
+int ImportList(const std::string& listPath, InputCollector& collector, const ImportStep& step) {
+  std::ifstream in(listPath, std::ios::binary);
   int added = 0, accepted = 0;
-  if (in) {
-    LineReader lines(in);
-    std::string line;
-    while (gProgress.running && lines.Next(line)) {
-      const std::string path = TrimSpaces(line);
-      if (path.empty() || !PathExists(path)) continue;
-      SetProcessed(++accepted);
-      added += IsFolder(path) ? ScanFolder(WithTrailingSlash(path)) : AddInputFile(path);
-    }
+  if (!in) return 0;
+  LineReader lines(in);
+  std::string line;
+  while (lines.Next(line)) {
+    const std::string path = Trim(line, " ");
+    if (path.empty() || !PathExists(path)) continue;
+    if (!step(++accepted)) break;
+    added += IsFolder(path) ? ScanFolder(WithTrailingSlash(path), collector) : collector.Add(path);
   }
-  AddToResult(added);
+  return added;
+}
+
+int64_t CountLineFeeds(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> block(64 * 1024);
+  int64_t count = 0;
+  while (in) {
+    in.read(block.data(), static_cast<std::streamsize>(block.size()));
+    count += std::count(block.data(), block.data() + in.gcount(), '\n');
+  }
+  return count;
 }

@@ -1,12 +1,22 @@
-// Filling the input list from folder trees and list files; the import workers run on a
-// thread of their own and report through gProgress.
+// Filling the input list from folder trees and list files. The scans run on whatever thread
+// calls them: they only read the file system and hand what they find to a collector.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
-// Files added from folder (ending in "/") and every folder below it.
-int ScanFolder(const std::string& folder);
-// Imports gInput.InputRoot: each top-level entry counts as one processed item.
-void ImportFolderWorker();
-// Imports the list file gInput.InputPath, one path per line.
-void ImportListWorker();
+#include "input_table.h"
+
+// Called before each item an import counts (a top-level entry of the folder, an accepted
+// line of the list) with its 1-based number; false stops the import there.
+using ImportStep = std::function<bool(int32_t item)>;
+
+// Files collected from folder (ending in "/") and every folder below it; the number collected.
+int ScanFolder(const std::string& folder, InputCollector& collector);
+// Imports the folder root: each top-level entry counts as one item.
+int ImportFolder(const std::string& root, InputCollector& collector, const ImportStep& step);
+// Imports the list file at path, one path per line; a line naming a folder imports its tree.
+int ImportList(const std::string& path, InputCollector& collector, const ImportStep& step);
+// The number of line feeds in the file at path (0 when it cannot be read).
+int64_t CountLineFeeds(const std::string& path);

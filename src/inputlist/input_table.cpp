@@ -1,13 +1,24 @@
-// The input list and the output-folder history.
+// The input list and the tests a file passes to join it.
 #include "input_table.h"
 
 #include "files.h"
 #include "formats.h"
 #include "identity.h"
-#include "settings.h"
 #include "unicode.h"
 
-InputList gInput;
+namespace {
+
+bool IsAccepted(const std::vector<std::string>& extensions, const std::string& ext) {
+  for (const std::string& accepted : extensions)
+    if (ext == accepted) return true;
+  return false;
+}
+
+bool PassesFileTests(const std::vector<std::string>& extensions, const std::string& path) {
+  return FileSize(path) != 0 && IsAccepted(extensions, ExtensionOf(path));
+}
+
+}  // namespace
 
 void InputTable::Add(InputEntry entry) {
   index_.emplace(entry.path, entries_.size());
@@ -29,26 +40,19 @@ void InputTable::Clear() {
   index_.clear();
 }
 
-void ResetInputList() {
-  gInput.table.Clear();
-  gInput.InputRoot.clear();
-  gInput.InputPath.clear();
-  gInput.OutputFolder.clear();
-  gInput.consoleMode = false;
-  BuildAcceptedExtensions();
-}
-
-void BuildAcceptedExtensions() {
-  gInput.acceptedExtensions.clear();
+std::vector<std::string> InputList::AcceptedExtensions() {
+  std::vector<std::string> extensions;
   for (const std::string& family : InputExtensions())
     for (const InputFormatEntry& entry : InputFormatTable())
-      if (family == entry.family) gInput.acceptedExtensions.push_back(entry.extension);
+      if (family == entry.family) extensions.push_back(entry.extension);
+  return extensions;
 }
 
-bool IsAcceptedExtension(const std::string& ext) {
-  for (const std::string& accepted : gInput.acceptedExtensions)
-    if (ext == accepted) return true;
-  return false;
+void ResetInputList(InputList& list) {
+  list.table.Clear();
+  list.InputRoot.clear();
+  list.InputPath.clear();
+  list.OutputFolder.clear();
 }
 
 std::string ExtensionOf(const std::string& path) {
@@ -75,30 +79,31 @@ std::string RelativeFolderOf(const std::string& path, const std::string& root) {
   return folder.substr(root.size());
 }
 
-bool AddInputFile(const std::string& path) {
-  if (FileSize(path) == 0) return false;
-  if (!IsAcceptedExtension(ExtensionOf(path))) return false;
-  if (gInput.table.Contains(path)) return false;
-  gInput.table.Add(InputEntry{path, RelativeFolderOf(path, gInput.InputRoot)});
-  if (!gInput.consoleMode) {
-    if (gInput.onRowAdded) gInput.onRowAdded(path);
-    if (gInput.outputFieldText && gInput.outputFieldText().empty()) {
-      std::string folder = gInput.InputRoot.empty() ? FolderOf(path) : gInput.InputRoot;
-      AddRecentFolder(folder);
-      gInput.OutputFolder = folder;
-      if (gInput.refreshOutputFolders) gInput.refreshOutputFolders();
-    }
+InputCollector::InputCollector(const InputList& list, std::string root)
+    : extensions_(list.acceptedExtensions), root_(std::move(root)) {
+  known_.reserve(list.table.size());
+  for (const InputEntry& entry : list.table)
+    known_.insert(entry.path);
+}
+
+bool InputCollector::Add(const std::string& path) {
+  if (!PassesFileTests(extensions_, path) || !known_.insert(path).second) return false;
+  found_.push_back(InputEntry{path, RelativeFolderOf(path, root_)});
+  return true;
+}
+
+bool AddInputFile(InputList& list, const std::string& path) {
+  if (!PassesFileTests(list.acceptedExtensions, path) || list.table.Contains(path)) return false;
+  list.table.Add(InputEntry{path, RelativeFolderOf(path, list.InputRoot)});
+  return true;
+}
+
+int AddInputEntries(InputList& list, std::vector<InputEntry> entries) {
+  int added = 0;
+  for (InputEntry& entry : entries) {
+    if (list.table.Contains(entry.path)) continue;
+    list.table.Add(std::move(entry));
+    ++added;
   }
-  return true;
-}
-
-bool AddRecentFolder(const std::string& folder) {
-  if (folder.empty()) return false;
-  gSettings.File.RecentOutFolders =
-      AddToRecentList(gSettings.File.RecentOutFolders, folder, gSettings.Advanced.OutFoldersNumber);
-  return true;
-}
-
-std::string RecentFolderAt(int index) {
-  return RecentListAt(gSettings.File.RecentOutFolders, index);
+  return added;
 }

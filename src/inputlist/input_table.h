@@ -1,10 +1,10 @@
 // The input list: the files of the next run, each with its folder below the input root, and
-// the output-folder history that adding the first file feeds.
+// the tests a file passes to join it.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct InputEntry {
@@ -22,6 +22,8 @@ class InputTable {
   void Clear();
   size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
+  const InputEntry& operator[](size_t i) const { return entries_[i]; }
+  const std::vector<InputEntry>& entries() const { return entries_; }
   std::vector<InputEntry>::const_iterator begin() const { return entries_.begin(); }
   std::vector<InputEntry>::const_iterator end() const { return entries_.end(); }
 
@@ -30,35 +32,43 @@ class InputTable {
   std::unordered_map<std::string, size_t> index_;
 };
 
-// The input list and the run fields that belong with it.
+// The input list and the run fields that belong with it; owned by the face that shows it.
 struct InputList {
   InputTable table;
   std::string InputRoot;     // a folder ending in "/", or empty
   std::string InputPath;     // the remembered input file or list file
   std::string OutputFolder;  // ends in "/", or empty
-  bool consoleMode = false;  // the command line named an input: no window is touched
-  std::vector<std::string> acceptedExtensions;
+  std::vector<std::string> acceptedExtensions = AcceptedExtensions();
 
-  // Set by the window face: a row for each added file, and the text of its output-folder
-  // field; unset in console mode.
-  std::function<void(const std::string& path)> onRowAdded;
-  std::function<std::string()> outputFieldText;
-  std::function<void()> refreshOutputFolders;
+  static std::vector<std::string> AcceptedExtensions();
 };
 
-extern InputList gInput;
-
-// Empties the table, the run fields and rebuilds the accepted extensions.
-void ResetInputList();
-// Every input extension of the input-format families ("hdr", "hdri").
-void BuildAcceptedExtensions();
-bool IsAcceptedExtension(const std::string& ext);
+// Empties the table and the run fields.
+void ResetInputList(InputList& list);
 // The extension of path as the list accepts it: lower case, without the dot, or empty.
 std::string ExtensionOf(const std::string& path);
-// Adds path after the size, extension and duplicate tests; true when it was added.
-bool AddInputFile(const std::string& path);
 // The folder of path with root removed from its start, or empty.
 std::string RelativeFolderOf(const std::string& path, const std::string& root);
-// Puts folder first in Recent Out Folders; false for an empty folder.
-bool AddRecentFolder(const std::string& folder);
-std::string RecentFolderAt(int index);
+
+// Decides which files found by an import join a list: files of some size, with an accepted
+// extension, not in the list when the import started and not found before. Works on a copy
+// of what it reads, so an import can run beside the list's owner.
+class InputCollector {
+ public:
+  InputCollector(const InputList& list, std::string root);
+  // True when path passed and was collected.
+  bool Add(const std::string& path);
+  std::vector<InputEntry>& found() { return found_; }
+
+ private:
+  std::unordered_set<std::string> known_;
+  std::vector<std::string> extensions_;
+  std::string root_;
+  std::vector<InputEntry> found_;
+};
+
+// Adds path to the list after the size, extension and duplicate tests; true when it was
+// added.
+bool AddInputFile(InputList& list, const std::string& path);
+// Adds entries an import collected, skipping any the list gained since; the number added.
+int AddInputEntries(InputList& list, std::vector<InputEntry> entries);

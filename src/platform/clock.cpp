@@ -26,9 +26,23 @@ std::tm LocalNow() {
   return local;
 }
 
-int RandomInt(int low, int high) {
-  static std::mutex lock;
+namespace {
+
+std::mutex gRandomLock;
+
+std::mt19937& Generator() {
   static std::mt19937 generator{std::random_device{}()};
-  std::lock_guard<std::mutex> guard(lock);
-  return std::uniform_int_distribution<int>(low, high)(generator);
+  return generator;
+}
+
+}  // namespace
+
+int RandomInt(int low, int high) {
+  std::lock_guard<std::mutex> guard(gRandomLock);
+  return std::uniform_int_distribution<int>(low, high)(Generator());
+}
+
+void SeedRandom(uint32_t seed) {
+  std::lock_guard<std::mutex> guard(gRandomLock);
+  Generator().seed(seed);
 }

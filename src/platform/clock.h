@@ -12,3 +12,5 @@ int64_t LocalSecondsToTime(int64_t localSeconds);
 std::tm LocalNow();
 // Uniform random integer in [low, high], from one process-wide generator.
 int RandomInt(int low, int high);
+// Restarts that generator from seed, so a run's random name numbers can be repeated (tests).
+void SeedRandom(uint32_t seed);

@@ -5,6 +5,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <mutex>
 
 #include "fonts.h"
 
@@ -37,6 +38,10 @@ class TextFont {
   TextFont(const TextFont&) = delete;
   TextFont& operator=(const TextFont&) = delete;
 
+  // Pango's font map and contexts are not safe on two threads at once, and one font serves
+  // every file of a run: each use of a font holds this for its whole length.
+  std::unique_lock<std::mutex> Use() const { return std::unique_lock<std::mutex>(use_); }
+
   // A one-line layout of text; invalid UTF-8 is replaced rather than refused.
   PangoLayout* Layout(const std::string& text, bool antialiased) const {
     PangoLayout* layout = pango_layout_new(antialiased ? vector_ : plain_);
@@ -67,6 +72,7 @@ class TextFont {
   PangoContext* vector_;
   PangoFontDescription* description_;
   PangoAttrList* attributes_;
+  mutable std::mutex use_;
 };
 
 void TextFontDeleter::operator()(TextFont* font) const {
@@ -90,6 +96,7 @@ TextFontPtr LoadFont(const FontRequest& request) {
 
 TextExtent MeasureText(const TextFont& font, const std::string& text, bool antialiased) {
   if (text.empty()) return {};
+  const auto use = font.Use();
   PangoLayout* layout = font.Layout(text, antialiased);
   const TextExtent extent = LayoutExtent(layout);
   g_object_unref(layout);
@@ -101,6 +108,7 @@ void DrawPlainText(Canvas& canvas, const TextFont& font, int x, int y, const std
   Drawing drawing(canvas, false);
   if (!drawing.ok() || text.empty()) return;
   cairo_t* context = drawing.context();
+  const auto use = font.Use();
   PangoLayout* layout = font.Layout(text, false);
   const TextExtent extent = LayoutExtent(layout);
   // The source operator writes colour and alpha as they are, where the shape covers.
@@ -119,6 +127,7 @@ void DrawVectorText(Canvas& canvas, const TextFont& font, int x, int y, const st
   Drawing drawing(canvas, true);
   if (!drawing.ok() || text.empty()) return;
   cairo_t* context = drawing.context();
+  const auto use = font.Use();
   PangoLayout* layout = font.Layout(text, true);
   SetSourceColor(context, fore);
   cairo_move_to(context, x, y);

@@ -8,8 +8,6 @@
 #include "settings_table.h"
 #include "unicode.h"
 
-Settings gSettings;
-
 namespace {
 
 int desktopWidth = 0;

@@ -6,8 +6,6 @@
 
 #include "settings_record.h"
 
-extern Settings gSettings;
-
 // Puts every setting of settings to its default; Keep Aspect Ratio defaults to 0 for the
 // console and 1 for the desktop. The configuration path is left alone.
 void ResetSettings(Settings& settings, bool consoleDefaults);

@@ -292,11 +292,15 @@ TEST_F(Console, HelpAndVersion) {
   size_t lines = 0;
   for (char c : help.out)
     lines += c == '\n';
-  EXPECT_EQ(lines, 38u);
+  EXPECT_EQ(lines, 40u);
   EXPECT_EQ(help.out.substr(0, 42), " \nUsage: lumaport -i <filename> [options]\n");
   EXPECT_NE(help.out.find("  lumaport -i /tmp/ -o /converted -c bmp --jpg-quality=95\n"),
             std::string::npos);
   EXPECT_NE(help.out.find("  lumaport -i example.hdr\n"), std::string::npos);
+  EXPECT_NE(help.out.find("\n  --threads=NUM             Convert NUM files at once"),
+            std::string::npos);
+  EXPECT_NE(help.out.find("\n  --shard=K/N               Convert only files K, K+N"),
+            std::string::npos);
   EXPECT_EQ(help.code, 0);
   EXPECT_EQ(Run("-?").out, help.out);
   Result version = Run("--version -i x");

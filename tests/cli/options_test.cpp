@@ -58,51 +58,52 @@ TEST(CommandLine, Numbers) {
 // what each option did.
 class Options : public ::testing::Test {
  protected:
-  std::optional<int> Run(Parameters params) { return HandleCommandLine(params); }
+  std::optional<int> Run(Parameters params) { return HandleCommandLine(params, settings_); }
+  Settings settings_;
 };
 
 TEST_F(Options, SettingsOptions) {
   ASSERT_EQ(Run({"--jpg-quality=80", "--BRIGHTNESS=-20", "--ROTATION=$10", "--NO-SUBFOLDERS",
                  "--RESIZE-ALGORITHM=lanczos", "--WIDTH-UNIT= percent ", "--GAMMA=1.5"}),
             std::nullopt);
-  EXPECT_EQ(gSettings.Output.JPGQuality, 80);
-  EXPECT_EQ(gSettings.Adjustment.ImageBrightness, -20);
-  EXPECT_EQ(gSettings.Adjustment.DoImageColorCorrection, 1);
-  EXPECT_EQ(gSettings.Transform.ImageRotation, 16);
-  EXPECT_EQ(gSettings.Transform.DoImageRotation, 1);
-  EXPECT_EQ(gSettings.Advanced.KeepSubfolders, 0);
-  EXPECT_EQ(gSettings.Transform.ImageResizeAlgorithm, 5);
-  EXPECT_EQ(gSettings.Transform.ImageWidthUnit, 1);
-  EXPECT_FLOAT_EQ(gSettings.Adjustment.ImageGamma, 1.5f);
+  EXPECT_EQ(settings_.Output.JPGQuality, 80);
+  EXPECT_EQ(settings_.Adjustment.ImageBrightness, -20);
+  EXPECT_EQ(settings_.Adjustment.DoImageColorCorrection, 1);
+  EXPECT_EQ(settings_.Transform.ImageRotation, 16);
+  EXPECT_EQ(settings_.Transform.DoImageRotation, 1);
+  EXPECT_EQ(settings_.Advanced.KeepSubfolders, 0);
+  EXPECT_EQ(settings_.Transform.ImageResizeAlgorithm, 5);
+  EXPECT_EQ(settings_.Transform.ImageWidthUnit, 1);
+  EXPECT_FLOAT_EQ(settings_.Adjustment.ImageGamma, 1.5f);
 }
 
 TEST_F(Options, FlagsIgnoreTheirValue) {
   ASSERT_EQ(Run({"--INVERT=0", "--png-interlaced"}), std::nullopt);
-  EXPECT_EQ(gSettings.Adjustment.ImageInvert, 1);
-  EXPECT_EQ(gSettings.Adjustment.DoImageColorCorrection, 1);
-  EXPECT_EQ(gSettings.Output.PNGInterlaced, 1);
+  EXPECT_EQ(settings_.Adjustment.ImageInvert, 1);
+  EXPECT_EQ(settings_.Adjustment.DoImageColorCorrection, 1);
+  EXPECT_EQ(settings_.Output.PNGInterlaced, 1);
 }
 
 TEST_F(Options, QuotedTextsJoinParameters) {
   ASSERT_EQ(Run({"--WM-TEXT=\"Hello", "World\"", "--FILENAME-MASK=\"a b\""}), std::nullopt);
-  EXPECT_EQ(gSettings.Watermark.Text, "Hello World");
-  EXPECT_EQ(gSettings.Watermark.DoWatermark, 1);
-  EXPECT_EQ(gSettings.Advanced.FilenameMask, "a b");
+  EXPECT_EQ(settings_.Watermark.Text, "Hello World");
+  EXPECT_EQ(settings_.Watermark.DoWatermark, 1);
+  EXPECT_EQ(settings_.Advanced.FilenameMask, "a b");
   ASSERT_EQ(Run({"--WM-TEXT=\"never closed", "more", "words"}), std::nullopt);
-  EXPECT_EQ(gSettings.Watermark.Text, "never closed more words");
+  EXPECT_EQ(settings_.Watermark.Text, "never closed more words");
 }
 
 TEST_F(Options, TheLaterOptionWins) {
   ASSERT_EQ(Run({"--JPG-QUALITY=10", "--JPG-QUALITY=20", "--WM-TEXT=a", "--WM-IMAGE=b"}),
             std::nullopt);
-  EXPECT_EQ(gSettings.Output.JPGQuality, 20);
-  EXPECT_EQ(gSettings.Watermark.DoWatermark, 2);
+  EXPECT_EQ(settings_.Output.JPGQuality, 20);
+  EXPECT_EQ(settings_.Watermark.DoWatermark, 2);
 }
 
 TEST_F(Options, UnknownOptionsAndPlainParametersAreSkipped) {
   EXPECT_EQ(Run({"-X", "plain", "--NOT-AN-OPTION=1", "--FR-SOLID-LEFT=5"}), std::nullopt);
-  EXPECT_EQ(gSettings.Frame.SolidLeft, 5);
-  EXPECT_EQ(gSettings.Frame.DoFrame, 1);
+  EXPECT_EQ(settings_.Frame.SolidLeft, 5);
+  EXPECT_EQ(settings_.Frame.DoFrame, 1);
   // Help only counts in the first position.
   EXPECT_EQ(Run({"--nothing", "-H"}), std::nullopt);
   // An output folder alone is no console action.
@@ -121,16 +122,24 @@ TEST_F(Options, MissingValuesAreErrorsThatStopTheLoop) {
   for (const Parameters& params : cases) {
     SCOPED_TRACE(params[0]);
     EXPECT_EQ(Run(params), 1);
-    EXPECT_EQ(gSettings.Output.PNGBPP, 0);
+    EXPECT_EQ(settings_.Output.PNGBPP, 0);
   }
 }
 
 TEST_F(Options, MainOptions) {
   // -I takes the next parameter even when it is a long option with a value.
   EXPECT_EQ(Run({"--NO-SUBFOLDERS", "-O", "\"/out dir/\"", "-c", "PNG", "-d"}), std::nullopt);
-  EXPECT_EQ(gInput.OutputFolder, "/out dir/");
-  EXPECT_EQ(gContext.outputFormat.extension, "PNG") << "kept as typed";
-  EXPECT_EQ(gContext.consoleMessageMode, "DEBUG");
+  const CommandLine line = ParseOptions(
+      {"-O", "\"/out dir/\"", "-c", "PNG", "-d", "-q", "--threads=3", "--shard=2/5"}, settings_);
+  EXPECT_FALSE(line.consoleMode);
+  EXPECT_EQ(line.request.outputFolder, "/out dir/");
+  EXPECT_EQ(line.request.extension, "PNG") << "kept as typed";
+  EXPECT_TRUE(line.request.debug);
+  EXPECT_TRUE(line.request.quiet);
+  EXPECT_EQ(line.request.threads, 3);
+  EXPECT_EQ(line.request.shardIndex, 2);
+  EXPECT_EQ(line.request.shardCount, 5);
+  EXPECT_TRUE(ParseOptions({"-i", "x.hdr"}, settings_).consoleMode);
 }
 
 }  // namespace
@@ -153,24 +162,25 @@ TEST_F(Profiles, KeysOfTheCliGroupAreOptions) {
       "--FR-SOLID-OPACITY = 9\n--FILENAME-MASK = \" a %filename% \"\n--WM-TEXT = \"quoted\"\n"
       "--RESIZE-ALGORITHM =  lanczos  \n--WIDTH =\n-I = nope\n");
   ASSERT_EQ(Run({"--profile=" + path}), std::nullopt);
-  EXPECT_EQ(gSettings.Output.JPGQuality, 80);
-  EXPECT_EQ(gSettings.Output.PNGBPP, 0) << "another group";
-  EXPECT_EQ(gSettings.Adjustment.ImageInvert, 1) << "flags by presence";
-  EXPECT_EQ(gSettings.Adjustment.DoImageColorCorrection, 1);
-  EXPECT_EQ(gSettings.Frame.SolidOpacity, 7) << "only the profile's own name for it";
-  EXPECT_EQ(gSettings.Advanced.FilenameMask, " a %filename% ");
-  EXPECT_EQ(gSettings.Watermark.Text, "\"quoted\"");
-  EXPECT_EQ(gSettings.Transform.ImageResizeAlgorithm, 5);
-  EXPECT_EQ(gSettings.Transform.ImageWidth, 0);
-  EXPECT_EQ(gSettings.Transform.DoImageResize, 1);
-  EXPECT_FALSE(gInput.consoleMode) << "main options are not read from a profile";
+  EXPECT_EQ(settings_.Output.JPGQuality, 80);
+  EXPECT_EQ(settings_.Output.PNGBPP, 0) << "another group";
+  EXPECT_EQ(settings_.Adjustment.ImageInvert, 1) << "flags by presence";
+  EXPECT_EQ(settings_.Adjustment.DoImageColorCorrection, 1);
+  EXPECT_EQ(settings_.Frame.SolidOpacity, 7) << "only the profile's own name for it";
+  EXPECT_EQ(settings_.Advanced.FilenameMask, " a %filename% ");
+  EXPECT_EQ(settings_.Watermark.Text, "\"quoted\"");
+  EXPECT_EQ(settings_.Transform.ImageResizeAlgorithm, 5);
+  EXPECT_EQ(settings_.Transform.ImageWidth, 0);
+  EXPECT_EQ(settings_.Transform.DoImageResize, 1);
+  EXPECT_FALSE(ParseOptions({"--profile=" + path}, settings_).consoleMode)
+      << "main options are not read from a profile";
 }
 
 TEST_F(Profiles, AppliedWhereItStandsOnTheCommandLine) {
   const std::string path = Write("[CLI]\n--JPG-QUALITY=80\n--PNG-BPP=8\n");
   ASSERT_EQ(Run({"--JPG-QUALITY=10", "--profile=" + path, "--PNG-BPP=24"}), std::nullopt);
-  EXPECT_EQ(gSettings.Output.JPGQuality, 80);
-  EXPECT_EQ(gSettings.Output.PNGBPP, 24);
+  EXPECT_EQ(settings_.Output.JPGQuality, 80);
+  EXPECT_EQ(settings_.Output.PNGBPP, 24);
   EXPECT_EQ(Run({"--profile=" + Write("no groups at all")}), std::nullopt)
       << "a file without CLI is fine";
 }

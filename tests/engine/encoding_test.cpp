@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "context.h"
+#include "default_settings.h"
 #include "identity.h"
 #include "image_libraries.h"
 #include "image_ptr.h"
@@ -15,12 +16,9 @@ namespace {
 
 class Encoding : public ::testing::Test {
  protected:
-  void SetUp() override {
-    InitialiseImageLibraries();
-    ResetSettings(gSettings, true);
-    gContext = ConversionContext{};
-    gContext.sourceDepth = 96;
-  }
+  void SetUp() override { InitialiseImageLibraries(); }
+
+  OutputSettings out_ = DefaultSettings().Output;
 };
 
 // A 24-bit image of w x h pixels with a colourful gradient.
@@ -52,53 +50,53 @@ ImagePtr Indexed(int w, int h, int highest) {
 }
 
 TEST_F(Encoding, SaveFlagsFollowTheSettings) {
-  auto& out = gSettings.Output;
-  EXPECT_EQ(ComputeSaveFlags("jpg"), 95 + 0x10000) << "the defaults: quality 95, 4:4:4";
+  auto& out = out_;
+  EXPECT_EQ(ComputeSaveFlags("jpg", out), 95 + 0x10000) << "the defaults: quality 95, 4:4:4";
   out.JPGQuality = 80, out.JPGChroma = 2, out.JPGSaveAs = 3;
-  EXPECT_EQ(ComputeSaveFlags("jpg"), 80 | JPEG_SUBSAMPLING_420 | JPEG_PROGRESSIVE);
+  EXPECT_EQ(ComputeSaveFlags("jpg", out), 80 | JPEG_SUBSAMPLING_420 | JPEG_PROGRESSIVE);
   out.JPGChroma = 3, out.JPGSaveAs = 1;
-  EXPECT_EQ(ComputeSaveFlags("jpg"), 80 | JPEG_SUBSAMPLING_411 | JPEG_BASELINE);
+  EXPECT_EQ(ComputeSaveFlags("jpg", out), 80 | JPEG_SUBSAMPLING_411 | JPEG_BASELINE);
   out.JPGChroma = 1, out.JPGSaveAs = 2;
-  EXPECT_EQ(ComputeSaveFlags("jpg"), 80 | JPEG_SUBSAMPLING_422 | JPEG_OPTIMIZE);
+  EXPECT_EQ(ComputeSaveFlags("jpg", out), 80 | JPEG_SUBSAMPLING_422 | JPEG_OPTIMIZE);
 
   const int exr[] = {EXR_NONE, EXR_ZIP, EXR_PIZ, EXR_PXR24, EXR_B44, 0};
   for (int v = 0; v <= 5; ++v) {
     out.EXRCompression = v;
-    EXPECT_EQ(ComputeSaveFlags("exr"), exr[v]) << v;
+    EXPECT_EQ(ComputeSaveFlags("exr", out), exr[v]) << v;
   }
   const int png[] = {PNG_Z_NO_COMPRESSION, PNG_Z_BEST_SPEED, PNG_Z_DEFAULT_COMPRESSION,
                      PNG_Z_BEST_COMPRESSION, 0};
   for (int v = 0; v <= 4; ++v) {
     out.PNGCompression = v;
-    EXPECT_EQ(ComputeSaveFlags("png"), png[v]) << v;
+    EXPECT_EQ(ComputeSaveFlags("png", out), png[v]) << v;
   }
   out.PNGCompression = 3, out.PNGInterlaced = 1;
-  EXPECT_EQ(ComputeSaveFlags("png"), PNG_Z_BEST_COMPRESSION | PNG_INTERLACED);
+  EXPECT_EQ(ComputeSaveFlags("png", out), PNG_Z_BEST_COMPRESSION | PNG_INTERLACED);
   const int tiff[] = {
       TIFF_NONE,          TIFF_CCITTFAX3, TIFF_CCITTFAX4, TIFF_PACKBITS, TIFF_DEFLATE,
       TIFF_ADOBE_DEFLATE, TIFF_LZW,       TIFF_JPEG,      TIFF_LOGLUV,   0};
   for (int v = 0; v <= 9; ++v) {
     out.TIFFCompression = v;
-    EXPECT_EQ(ComputeSaveFlags("tiff"), tiff[v]) << v;
+    EXPECT_EQ(ComputeSaveFlags("tiff", out), tiff[v]) << v;
   }
   out.TIFFCompression = 6;
   for (int mode : {0, 2}) {
     out.TIFFColorMode = mode;
-    EXPECT_EQ(ComputeSaveFlags("tiff"), TIFF_LZW) << mode;
+    EXPECT_EQ(ComputeSaveFlags("tiff", out), TIFF_LZW) << mode;
   }
   out.TIFFColorMode = 1;
-  EXPECT_EQ(ComputeSaveFlags("tiff"), TIFF_LZW | TIFF_CMYK);
+  EXPECT_EQ(ComputeSaveFlags("tiff", out), TIFF_LZW | TIFF_CMYK);
 
   out.BMPCompression = 1, out.TGACompression = 1;
-  EXPECT_EQ(ComputeSaveFlags("bmp"), BMP_SAVE_RLE);
-  EXPECT_EQ(ComputeSaveFlags("tga"), TARGA_SAVE_RLE);
+  EXPECT_EQ(ComputeSaveFlags("bmp", out), BMP_SAVE_RLE);
+  EXPECT_EQ(ComputeSaveFlags("tga", out), TARGA_SAVE_RLE);
   out.WEBPQuality = 100;
-  EXPECT_EQ(ComputeSaveFlags("webp"), WEBP_LOSSLESS);
+  EXPECT_EQ(ComputeSaveFlags("webp", out), WEBP_LOSSLESS);
   out.WEBPQuality = 99;
-  EXPECT_EQ(ComputeSaveFlags("webp"), 99);
-  EXPECT_EQ(ComputeSaveFlags("jxr"), JXR_LOSSLESS);
+  EXPECT_EQ(ComputeSaveFlags("webp", out), 99);
+  EXPECT_EQ(ComputeSaveFlags("jxr", out), JXR_LOSSLESS);
   for (const char* ext : {"dds", "gif", "hdr", "ico", "pcx", "psd", "xpm", "pbm"})
-    EXPECT_EQ(ComputeSaveFlags(ext), 0) << ext;
+    EXPECT_EQ(ComputeSaveFlags(ext, out), 0) << ext;
 }
 
 TEST_F(Encoding, AutomaticDepthOfARadianceSource) {
@@ -115,16 +113,18 @@ TEST_F(Encoding, AutomaticDepthOfARadianceSource) {
 }
 
 TEST_F(Encoding, PrepareOutputFormatTakesTheFormatsOwnSettings) {
-  gSettings.Output.PNGBPP = 24;
-  PrepareOutputFormat("png");
-  EXPECT_EQ(gContext.outputFormat.formatId, FIF_PNG);
-  EXPECT_EQ(gContext.outputFormat.extension, "png");
-  EXPECT_EQ(gContext.outputFormat.bitsPerPixel, 24);
-  EXPECT_FALSE(gContext.outputFormat.automaticDepth);
-  PrepareOutputFormat("psd");
-  EXPECT_EQ(gContext.outputFormat.formatId, 0x0439);
-  EXPECT_EQ(gContext.outputFormat.bitsPerPixel, 0);
-  EXPECT_TRUE(gContext.outputFormat.automaticDepth);
+  out_.PNGBPP = 24;
+  out_.PNGCompression = 3;
+  const OutputFormat png = PrepareOutputFormat("png", out_);
+  EXPECT_EQ(png.formatId, FIF_PNG);
+  EXPECT_EQ(png.extension, "png");
+  EXPECT_EQ(png.bitsPerPixel, 24);
+  EXPECT_EQ(png.saveFlags, PNG_Z_BEST_COMPRESSION);
+  EXPECT_FALSE(png.automaticDepth);
+  const OutputFormat psd = PrepareOutputFormat("psd", out_);
+  EXPECT_EQ(psd.formatId, 0x0439);
+  EXPECT_EQ(psd.bitsPerPixel, 0);
+  EXPECT_TRUE(psd.automaticDepth);
 }
 
 // What ConvertToOutputDepth makes of a 24-bit image for each target.
@@ -153,8 +153,7 @@ TEST_F(Encoding, DepthConversions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.ext) + " " + std::to_string(c.target));
-    gContext.outputFormat = OutputFormat{0, c.ext, c.target, 0, false};
-    ImagePtr result(ConvertToOutputDepth(Gradient(37, 21).release()));
+    ImagePtr result(ConvertToOutputDepth(Gradient(37, 21).release(), c.ext, c.target));
     ASSERT_TRUE(result);
     EXPECT_EQ(FreeImage_GetImageType(result.get()), c.type);
     EXPECT_EQ(FreeImage_GetBPP(result.get()), c.bpp);
@@ -169,23 +168,25 @@ TEST_F(Encoding, DepthConversions) {
 }
 
 TEST_F(Encoding, DepthConversionEdges) {
-  gContext.outputFormat = OutputFormat{0, "png", 0, 0, true};
-  EXPECT_EQ(ConvertToOutputDepth(nullptr), nullptr);
+  EXPECT_EQ(ConvertToOutputDepth(nullptr, "png", 48), nullptr);
 
-  // Automatic depth is resolved from the source depth, so %bpp% sees the depth used.
-  ImagePtr same(ConvertToOutputDepth(Gradient(8, 8).release()));
-  EXPECT_EQ(gContext.outputFormat.bitsPerPixel, 48);
-  EXPECT_EQ(FreeImage_GetBPP(same.get()), 48u);
+  // An automatic depth is resolved for each file from its source depth; a format's own depth
+  // holds whatever the source.
+  const OutputFormat automatic{FIF_PNG, "png", 0, 0, true};
+  EXPECT_EQ(OutputDepthFor(automatic, 96), 48);
+  EXPECT_EQ(OutputDepthFor(automatic, 24), 24);
+  EXPECT_EQ(OutputDepthFor(OutputFormat{FIF_PNG, "png", 8, 0, false}, 96), 8);
+  ImagePtr resolved(
+      ConvertToOutputDepth(Gradient(8, 8).release(), "png", OutputDepthFor(automatic, 96)));
+  EXPECT_EQ(FreeImage_GetBPP(resolved.get()), 48u);
 
   // An image already at the target comes back as it is.
-  gContext.outputFormat = OutputFormat{0, "png", 24, 0, false};
   FIBITMAP* input = Gradient(8, 8).release();
-  ImagePtr unchanged(ConvertToOutputDepth(input));
+  ImagePtr unchanged(ConvertToOutputDepth(input, "png", 24));
   EXPECT_EQ(unchanged.get(), input);
 
   // A depth no format offers gives no image (and releases the input: the sanitizer run checks).
-  gContext.outputFormat = OutputFormat{0, "png", 12, 0, false};
-  EXPECT_EQ(ConvertToOutputDepth(Gradient(8, 8).release()), nullptr);
+  EXPECT_EQ(ConvertToOutputDepth(Gradient(8, 8).release(), "png", 12), nullptr);
 }
 
 TEST_F(Encoding, CountUsedPaletteEntriesReadsOnlyThePixelsOfEachRow) {
@@ -206,12 +207,9 @@ TEST_F(Encoding, ExactPaletteBmp) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " up to " +
                  std::to_string(c.highest) + (c.compression ? " RLE" : ""));
-    gSettings.Output.BMPCompression = c.compression;
-    gContext.outputFormat =
-        OutputFormat{FIF_BMP, "bmp", 8, c.compression ? BMP_SAVE_RLE : 0, false};
     ImagePtr image = Indexed(c.width, c.height, c.highest);
     const std::string path = dir / "exact.bmp";
-    ASSERT_TRUE(SaveExactPaletteBmp(image.get(), path));
+    ASSERT_TRUE(SaveExactPaletteBmp(image.get(), path, c.compression ? BMP_SAVE_RLE : 0));
 
     const std::string bytes = ReadFileBytes(path);
     auto u32 = [&](size_t at) {
@@ -249,18 +247,16 @@ TEST_F(Encoding, ExactPaletteBmp) {
 
 TEST_F(Encoding, ExactPaletteBmpWithAllEntriesMatchesFreeImagesOwnSize) {
   TempFolder dir;
-  gContext.outputFormat = OutputFormat{FIF_BMP, "bmp", 8, 0, false};
   ImagePtr image = Indexed(40, 10, 255);
-  ASSERT_TRUE(SaveExactPaletteBmp(image.get(), dir / "exact.bmp"));
+  ASSERT_TRUE(SaveExactPaletteBmp(image.get(), dir / "exact.bmp", 0));
   ASSERT_TRUE(FreeImage_Save(FIF_BMP, image.get(), (dir / "plain.bmp").c_str(), 0));
   EXPECT_EQ(ReadFileBytes(dir / "exact.bmp").size(), ReadFileBytes(dir / "plain.bmp").size());
 }
 
 TEST_F(Encoding, ExactPaletteBmpFailsCleanly) {
   TempFolder dir;
-  gContext.outputFormat = OutputFormat{FIF_BMP, "bmp", 8, 0, false};
-  EXPECT_FALSE(SaveExactPaletteBmp(Indexed(8, 8, 3).get(), dir / "missing/folder/x.bmp"));
-  EXPECT_FALSE(SaveExactPaletteBmp(Gradient(8, 8).get(), dir / "x.bmp")) << "not an 8-bit image";
+  EXPECT_FALSE(SaveExactPaletteBmp(Indexed(8, 8, 3).get(), dir / "missing/folder/x.bmp", 0));
+  EXPECT_FALSE(SaveExactPaletteBmp(Gradient(8, 8).get(), dir / "x.bmp", 0)) << "not an 8-bit image";
   EXPECT_TRUE(ListFolder(dir.path()).empty());
 }
 

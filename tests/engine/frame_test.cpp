@@ -8,9 +8,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "bitmaps.h"
 #include "canvas_bridge.h"
+#include "default_settings.h"
 #include "image_ptr.h"
 #include "settings.h"
 #include "stages.h"
@@ -38,8 +40,7 @@ struct Widths {
 };
 
 // Left red, top blue, right green, bottom yellow.
-void SetFrame(const Widths& widths, int opacity = 255) {
-  auto& frame = gSettings.Frame;
+void SetFrame(FrameSettings& frame, const Widths& widths, int opacity = 255) {
   frame.DoFrame = 1;
   frame.SolidLeft = widths.left;
   frame.SolidRight = widths.right;
@@ -92,7 +93,7 @@ std::optional<Rgb> ColourOf(Owner owner) {
 
 class FrameTest : public testing::Test {
  protected:
-  void SetUp() override { ResetSettings(gSettings, true); }
+  FrameSettings frame_ = DefaultSettings().Frame;
 };
 
 TEST_F(FrameTest, EachSidePaintsItsBandWithMitredCorners) {
@@ -111,8 +112,9 @@ TEST_F(FrameTest, EachSidePaintsItsBandWithMitredCorners) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SetFrame(c.widths);
-    ImagePtr framed(ApplyFrame(MakePattern(c.width, c.height, c.bpp).release(), c.width, c.height));
+    SetFrame(frame_, c.widths);
+    ImagePtr framed(
+        ApplyFrame(MakePattern(c.width, c.height, c.bpp).release(), c.width, c.height, frame_));
     ASSERT_TRUE(framed);
     ASSERT_EQ(Size(framed.get()), std::to_string(c.width) + "x" + std::to_string(c.height));
     EXPECT_EQ(FreeImage_GetBPP(framed.get()), 24u);
@@ -132,8 +134,8 @@ TEST_F(FrameTest, EachSidePaintsItsBandWithMitredCorners) {
 
 // The corner triangles of the top band, by pixels that lie clearly on one side of a diagonal.
 TEST_F(FrameTest, TopCornersOf100By80SplitAlongTheirDiagonals) {
-  SetFrame({10, 10, 10, 10});
-  ImagePtr framed(ApplyFrame(MakePattern(100, 80).release(), 100, 80));
+  SetFrame(frame_, {10, 10, 10, 10});
+  ImagePtr framed(ApplyFrame(MakePattern(100, 80).release(), 100, 80, frame_));
   ASSERT_TRUE(framed);
   struct Case {
     int x, y;
@@ -178,8 +180,8 @@ TEST_F(FrameTest, OpacityBlendsTheFrameWithTheImage) {
   const Widths widths{10, 10, 10, 10};
   for (int opacity : {0, 128, 255}) {
     SCOPED_TRACE(opacity);
-    SetFrame(widths, opacity);
-    ImagePtr framed(ApplyFrame(MakePattern(100, 80).release(), 100, 80));
+    SetFrame(frame_, widths, opacity);
+    ImagePtr framed(ApplyFrame(MakePattern(100, 80).release(), 100, 80, frame_));
     ASSERT_TRUE(framed);
     int wrong = 0;
     for (int y = 0; y < 80; ++y)
@@ -200,7 +202,8 @@ TEST_F(FrameTest, OpacityBlendsTheFrameWithTheImage) {
   }
 }
 
-// With nothing to paint (or no canvas to paint on) the pixels stay, but the depth becomes 24.
+// With nothing to paint the pixels stay, but the depth becomes 24; a frame of width 0 needs no
+// canvas, so an image wider than a canvas can be still passes.
 TEST_F(FrameTest, NoFrameToPaintStillGivesTwentyFourBits) {
   struct Case {
     const char* name;
@@ -213,12 +216,12 @@ TEST_F(FrameTest, NoFrameToPaintStillGivesTwentyFourBits) {
       {"negative widths", 1, 37, 23, 24, {-5, -5, -5, -5}},
       {"Do Frame 2", 2, 37, 23, 32, {5, 5, 5, 5}},
       {"Do Frame -1", -1, 37, 23, 8, {5, 5, 5, 5}},
-      {"wider than a canvas can be", 1, 32768, 2, 32, {1, 1, 1, 1}},
+      {"widths 0 wider than a canvas can be", 1, 32768, 2, 32, {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SetFrame(c.widths);
-    gSettings.Frame.DoFrame = static_cast<int8_t>(c.doFrame);
+    SetFrame(frame_, c.widths);
+    frame_.DoFrame = static_cast<int8_t>(c.doFrame);
     ImagePtr image;
     if (c.bpp == 8) {
       image = MakeOfDepth(FIT_BITMAP, 8, c.width, c.height);  // palette: a grey ramp
@@ -231,7 +234,7 @@ TEST_F(FrameTest, NoFrameToPaintStillGivesTwentyFourBits) {
       image = MakePattern(c.width, c.height, c.bpp);
     }
     ImagePtr before(FreeImage_ConvertTo24Bits(image.get()));
-    ImagePtr framed(ApplyFrame(image.release(), c.width, c.height));
+    ImagePtr framed(ApplyFrame(image.release(), c.width, c.height, frame_));
     ASSERT_TRUE(framed);
     EXPECT_EQ(FreeImage_GetBPP(framed.get()), 24u);
     ASSERT_EQ(Size(framed.get()), Size(before.get()));
@@ -244,12 +247,22 @@ TEST_F(FrameTest, NoFrameToPaintStillGivesTwentyFourBits) {
   }
 }
 
+// A frame that cannot be drawn fails the image rather than leaving part of it unpainted.
+TEST_F(FrameTest, AFrameThatCannotBeDrawnFailsTheImage) {
+  const std::pair<int, int> sizes[] = {{32768, 2}, {2, 32768}};
+  for (const auto& [width, height] : sizes) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    SetFrame(frame_, {1, 1, 1, 1});
+    EXPECT_EQ(ApplyFrame(MakePattern(width, height, 32).release(), width, height, frame_), nullptr);
+  }
+}
+
 TEST_F(FrameTest, SwitchedOffOrNullPassesTheImageAsItIs) {
-  SetFrame({5, 5, 5, 5});
-  EXPECT_EQ(ApplyFrame(nullptr, 10, 10), nullptr);
-  gSettings.Frame.DoFrame = 0;
+  SetFrame(frame_, {5, 5, 5, 5});
+  EXPECT_EQ(ApplyFrame(nullptr, 10, 10, frame_), nullptr);
+  frame_.DoFrame = 0;
   FIBITMAP* image = MakePattern(20, 10, 32).release();
-  ImagePtr result(ApplyFrame(image, 20, 10));
+  ImagePtr result(ApplyFrame(image, 20, 10, frame_));
   EXPECT_EQ(result.get(), image);
   EXPECT_EQ(FreeImage_GetBPP(image), 32u);
   EXPECT_EQ(ColourAt(image, 0, 0), Pattern(0, 0));
@@ -264,8 +277,8 @@ TEST_F(FrameTest, SidesWiderThanTheImageKeepItsSize) {
   for (const Widths& w : cases) {
     SCOPED_TRACE(std::to_string(w.left) + " " + std::to_string(w.right) + " " +
                  std::to_string(w.top) + " " + std::to_string(w.bottom));
-    SetFrame(w);
-    ImagePtr framed(ApplyFrame(MakePattern(40, 30).release(), 40, 30));
+    SetFrame(frame_, w);
+    ImagePtr framed(ApplyFrame(MakePattern(40, 30).release(), 40, 30, frame_));
     ASSERT_TRUE(framed);
     EXPECT_EQ(Size(framed.get()), "40x30");
     EXPECT_EQ(FreeImage_GetBPP(framed.get()), 24u);

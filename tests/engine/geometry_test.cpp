@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bitmaps.h"
+#include "default_settings.h"
 #include "image_ptr.h"
 #include "radiance_patterns.h"
 #include "settings.h"
@@ -49,7 +50,7 @@ std::string Size(FIBITMAP* image) {
 
 class GeometryTest : public testing::Test {
  protected:
-  void SetUp() override { ResetSettings(gSettings, true); }
+  TransformSettings transform_ = DefaultSettings().Transform;
 };
 
 using RotationTest = GeometryTest;
@@ -70,10 +71,10 @@ TEST_F(RotationTest, AnglesAndTypesGiveTheirSizes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    gSettings.Transform.DoImageRotation = 1;
-    gSettings.Transform.ImageRotationType = static_cast<int8_t>(c.type);
-    gSettings.Transform.ImageRotation = c.angle;
-    ImagePtr rotated(ApplyRotation(MakeMarked(400, 300).release()));
+    transform_.DoImageRotation = 1;
+    transform_.ImageRotationType = static_cast<int8_t>(c.type);
+    transform_.ImageRotation = c.angle;
+    ImagePtr rotated(ApplyRotation(MakeMarked(400, 300).release(), transform_));
     ASSERT_TRUE(rotated);
     EXPECT_EQ(Size(rotated.get()), c.size);
     EXPECT_EQ(FreeImage_GetBPP(rotated.get()), 24u);
@@ -83,17 +84,17 @@ TEST_F(RotationTest, AnglesAndTypesGiveTheirSizes) {
 TEST_F(RotationTest, AnglesOutsideOneTo359AndSwitchOffLeaveTheImageAlone) {
   for (int angle : {0, 360, -90, 450}) {
     SCOPED_TRACE(angle);
-    gSettings.Transform.DoImageRotation = 1;
-    gSettings.Transform.ImageRotation = angle;
+    transform_.DoImageRotation = 1;
+    transform_.ImageRotation = angle;
     FIBITMAP* image = MakeFloatPattern(40, 32).release();
-    ImagePtr result(ApplyRotation(image));
+    ImagePtr result(ApplyRotation(image, transform_));
     EXPECT_EQ(result.get(), image);
     EXPECT_EQ(FreeImage_GetImageType(image), FIT_RGBF);
   }
-  gSettings.Transform.DoImageRotation = 0;
-  gSettings.Transform.ImageRotation = 90;
+  transform_.DoImageRotation = 0;
+  transform_.ImageRotation = 90;
   FIBITMAP* image = MakeMarked(91, 27).release();
-  ImagePtr result(ApplyRotation(image));
+  ImagePtr result(ApplyRotation(image, transform_));
   EXPECT_EQ(result.get(), image);
 }
 
@@ -105,9 +106,9 @@ TEST_F(RotationTest, SimpleTurnMovesTheMarkedCorner) {
   const Case cases[] = {{90, 0, 90}, {180, 90, 26}, {270, 26, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.angle);
-    gSettings.Transform.DoImageRotation = 1;
-    gSettings.Transform.ImageRotation = c.angle;
-    ImagePtr rotated(ApplyRotation(MakeMarked(91, 27).release()));
+    transform_.DoImageRotation = 1;
+    transform_.ImageRotation = c.angle;
+    ImagePtr rotated(ApplyRotation(MakeMarked(91, 27).release(), transform_));
     ASSERT_TRUE(rotated);
     EXPECT_EQ(ColourAt(rotated.get(), c.x, c.y), kMark);
   }
@@ -125,10 +126,10 @@ TEST_F(RotationTest, SimpleTurnFillsTheEnlargedCanvasWithTheBackground) {
                         {"0000FF", {0, 0, 255}, 32}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.bpp) + " bits");
-    gSettings.Transform.DoImageRotation = 1;
-    gSettings.Transform.ImageRotation = 45;
-    gSettings.Transform.ImageRotationBackColor = c.text;
-    ImagePtr rotated(ApplyRotation(MakeMarked(91, 27, c.bpp).release()));
+    transform_.DoImageRotation = 1;
+    transform_.ImageRotation = 45;
+    transform_.ImageRotationBackColor = c.text;
+    ImagePtr rotated(ApplyRotation(MakeMarked(91, 27, c.bpp).release(), transform_));
     ASSERT_TRUE(rotated);
     // The canvas holds the turned image: (91 + 27) / sqrt(2) = 83.4 on either side.
     EXPECT_EQ(Size(rotated.get()), "84x84");
@@ -145,13 +146,16 @@ TEST_F(RotationTest, SimpleTurnFillsTheEnlargedCanvasWithTheBackground) {
 // Turned about its centre, a picture with a red left half and a blue right half has red below
 // the centre and blue above it, and the centre stays where it was.
 TEST_F(RotationTest, AdvancedTurnIsAboutTheCentre) {
-  gSettings.Transform.DoImageRotation = 1;
-  gSettings.Transform.ImageRotationType = 1;
-  gSettings.Transform.ImageRotation = 90;
+  transform_.DoImageRotation = 1;
+  transform_.ImageRotationType = 1;
+  transform_.ImageRotation = 90;
   const Rgb red{255, 0, 0}, blue{0, 0, 255};
-  ImagePtr rotated(ApplyRotation(MakeImage(91, 27, [&](int x, int) {
-                                   return x < 45 ? red : x > 45 ? blue : kWhite;
-                                 }).release()));
+  ImagePtr rotated(ApplyRotation(
+      MakeImage(91, 27, [&](int x, int) { return x < 45   ? red
+                                                 : x > 45 ? blue
+                                                          : kWhite; })
+          .release(),
+      transform_));
   ASSERT_TRUE(rotated);
   EXPECT_EQ(Size(rotated.get()), "91x27");
   EXPECT_EQ(ColourAt(rotated.get(), 45, 13 + 8), red);
@@ -168,9 +172,9 @@ TEST_F(RotationTest, DepthsOutside17To32AreBroughtTo24Bits) {
                         {FIT_BITMAP, 24, 24}, {FIT_BITMAP, 32, 32}, {FIT_RGB16, 48, 24}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bpp);
-    gSettings.Transform.DoImageRotation = 1;
-    gSettings.Transform.ImageRotation = 90;
-    ImagePtr rotated(ApplyRotation(MakeOfDepth(c.type, c.bpp, 91, 27).release()));
+    transform_.DoImageRotation = 1;
+    transform_.ImageRotation = 90;
+    ImagePtr rotated(ApplyRotation(MakeOfDepth(c.type, c.bpp, 91, 27).release(), transform_));
     ASSERT_TRUE(rotated);
     EXPECT_EQ(FreeImage_GetBPP(rotated.get()), c.expected);
     EXPECT_EQ(Size(rotated.get()), "27x91");
@@ -180,12 +184,12 @@ TEST_F(RotationTest, DepthsOutside17To32AreBroughtTo24Bits) {
 // FreeImage cannot bring float colour to 24 bits itself; a Radiance image is tone mapped
 // instead and keeps its colours where they belong.
 TEST_F(RotationTest, FloatImageIsToneMappedAndTurned) {
-  gSettings.Transform.DoImageRotation = 1;
-  gSettings.Transform.ImageRotation = 90;
+  transform_.DoImageRotation = 1;
+  transform_.ImageRotation = 90;
   for (int type : {0, 1}) {
     SCOPED_TRACE(type);
-    gSettings.Transform.ImageRotationType = static_cast<int8_t>(type);
-    ImagePtr rotated(ApplyRotation(MakeFloatPattern(400, 300).release()));
+    transform_.ImageRotationType = static_cast<int8_t>(type);
+    ImagePtr rotated(ApplyRotation(MakeFloatPattern(400, 300).release(), transform_));
     ASSERT_TRUE(rotated);
     EXPECT_EQ(FreeImage_GetImageType(rotated.get()), FIT_BITMAP);
     EXPECT_EQ(FreeImage_GetBPP(rotated.get()), 24u);
@@ -239,8 +243,8 @@ TEST_F(ResizeTest, TargetsRoundAsTheUnitsSay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetSettings(gSettings, true);
-    auto& t = gSettings.Transform;
+    transform_ = DefaultSettings().Transform;
+    auto& t = transform_;
     t.DoImageResize = 1;
     t.ImageWidth = c.targetWidth;
     t.ImageWidthUnit = static_cast<int8_t>(c.widthUnit);
@@ -248,8 +252,8 @@ TEST_F(ResizeTest, TargetsRoundAsTheUnitsSay) {
     t.ImageHeightUnit = static_cast<int8_t>(c.heightUnit);
     t.KeepAspectRatio = c.keepAspect;
     t.ImageResizeType = static_cast<int8_t>(c.type);
-    ImagePtr resized(
-        ApplyResize(FreeImage_AllocateT(FIT_RGBF, c.width, c.height), c.width, c.height));
+    ImagePtr resized(ApplyResize(FreeImage_AllocateT(FIT_RGBF, c.width, c.height), c.width,
+                                 c.height, transform_));
     ASSERT_TRUE(resized);
     EXPECT_EQ(Size(resized.get()), c.size);
     EXPECT_EQ(FreeImage_GetImageType(resized.get()), FIT_RGBF);
@@ -257,17 +261,17 @@ TEST_F(ResizeTest, TargetsRoundAsTheUnitsSay) {
 }
 
 TEST_F(ResizeTest, UnchangedImageIsTheSameImage) {
-  gSettings.Transform.DoImageResize = 1;
-  gSettings.Transform.ImageWidth = 91;
-  gSettings.Transform.ImageHeight = 27;
+  transform_.DoImageResize = 1;
+  transform_.ImageWidth = 91;
+  transform_.ImageHeight = 27;
   FIBITMAP* image = FreeImage_AllocateT(FIT_RGBF, 91, 27);
-  ImagePtr result(ApplyResize(image, 91, 27));
+  ImagePtr result(ApplyResize(image, 91, 27, transform_));
   EXPECT_EQ(result.get(), image);
 
-  gSettings.Transform.DoImageResize = 0;
-  gSettings.Transform.ImageWidth = 10;
+  transform_.DoImageResize = 0;
+  transform_.ImageWidth = 10;
   FIBITMAP* other = result.release();
-  result.reset(ApplyResize(other, 91, 27));
+  result.reset(ApplyResize(other, 91, 27, transform_));
   EXPECT_EQ(result.get(), other);
 }
 
@@ -287,14 +291,14 @@ TEST_F(ResizeTest, AbsurdTargetsFailWithoutAllocating) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto& t = gSettings.Transform;
+    auto& t = transform_;
     t.DoImageResize = 1;
     t.ImageWidth = c.width;
     t.ImageWidthUnit = static_cast<int8_t>(c.widthUnit);
     t.ImageHeight = c.height;
     t.ImageHeightUnit = static_cast<int8_t>(c.heightUnit);
     t.KeepAspectRatio = c.keepAspect;
-    EXPECT_EQ(ApplyResize(FreeImage_AllocateT(FIT_RGBF, 91, 27), 91, 27), nullptr);
+    EXPECT_EQ(ApplyResize(FreeImage_AllocateT(FIT_RGBF, 91, 27), 91, 27, transform_), nullptr);
   }
 }
 
@@ -315,11 +319,11 @@ TEST_F(ResizeTest, AlgorithmSelectsItsFilter) {
   const ImagePtr source = MakeImage(91, 27, pattern);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setting);
-    gSettings.Transform.DoImageResize = 1;
-    gSettings.Transform.ImageWidth = 40;
-    gSettings.Transform.ImageHeight = 13;
-    gSettings.Transform.ImageResizeAlgorithm = static_cast<int8_t>(c.setting);
-    ImagePtr resized(ApplyResize(FreeImage_Clone(source.get()), 91, 27));
+    transform_.DoImageResize = 1;
+    transform_.ImageWidth = 40;
+    transform_.ImageHeight = 13;
+    transform_.ImageResizeAlgorithm = static_cast<int8_t>(c.setting);
+    ImagePtr resized(ApplyResize(FreeImage_Clone(source.get()), 91, 27, transform_));
     ImagePtr expected(FreeImage_Rescale(source.get(), 40, 13, c.filter));
     ASSERT_TRUE(resized);
     ASSERT_EQ(Size(resized.get()), "40x13");
@@ -349,28 +353,28 @@ TEST_F(FlipTest, FlipsMoveTheMarkedCorner) {
       {false, false, 0, 0}, {true, false, 90, 0}, {false, true, 0, 26}, {true, true, 90, 26}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.horizontal) + std::to_string(c.vertical));
-    gSettings.Transform.DoImageFlipHorizontal = c.horizontal;
-    gSettings.Transform.DoImageFlipVertical = c.vertical;
+    transform_.DoImageFlipHorizontal = c.horizontal;
+    transform_.DoImageFlipVertical = c.vertical;
     ImagePtr image = MakeMarked(91, 27);
-    ApplyFlip(image.get());
+    ApplyFlip(image.get(), transform_);
     EXPECT_EQ(ColourAt(image.get(), c.x, c.y), kMark);
   }
   ImagePtr tiny = MakeMarked(1, 1);
-  ApplyFlip(tiny.get());
+  ApplyFlip(tiny.get(), transform_);
   EXPECT_EQ(ColourAt(tiny.get(), 0, 0), kMark);
 }
 
 TEST_F(GeometryTest, NullImagePassesThroughEveryStage) {
-  auto& t = gSettings.Transform;
+  auto& t = transform_;
   t.DoImageRotation = 1;
   t.ImageRotation = 90;
   t.DoImageResize = 1;
   t.ImageWidth = 10;
   t.ImageHeight = 10;
   t.DoImageFlipHorizontal = t.DoImageFlipVertical = 1;
-  EXPECT_EQ(ApplyRotation(nullptr), nullptr);
-  EXPECT_EQ(ApplyResize(nullptr, 0, 0), nullptr);
-  ApplyFlip(nullptr);
+  EXPECT_EQ(ApplyRotation(nullptr, transform_), nullptr);
+  EXPECT_EQ(ApplyResize(nullptr, 0, 0, transform_), nullptr);
+  ApplyFlip(nullptr, transform_);
 }
 
 TEST(ParseHexColorAlphaTest, PacksRedGreenBlueAndAlpha) {

@@ -7,38 +7,38 @@
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "clock.h"
 #include "context.h"
+#include "default_settings.h"
 #include "settings.h"
 
 namespace {
 
-// Saves and restores the process-wide records the naming reads, and sets a typical file.
+// A typical file: its run writes PNG files at the automatic depth, resolved to 24 bits for it.
 class NamingFixture {
  protected:
-  NamingFixture() : savedContext_(gContext), savedSettings_(gSettings) {
-    gSettings.Advanced.FilenameMask = "%filename%.%ext%";
-    gSettings.Advanced.KeepSubfolders = 1;
-    gContext.inputPath = "/in/Sunset.HDR";
-    gContext.relativeFolder = "";
-    gContext.outputFolder = "/out/";
-    gContext.outputFormat.extension = "png";
-    gContext.outputFormat.bitsPerPixel = 24;
-    gContext.namingWidth = 640;
-    gContext.namingHeight = 480;
-    gContext.frameNumber = 1;
-    gContext.counter = 1;
-    gContext.randomNumber = 42;
-  }
-  ~NamingFixture() {
-    gContext = savedContext_;
-    gSettings = savedSettings_;
+  NamingFixture() {
+    advanced_.FilenameMask = "%filename%.%ext%";
+    advanced_.KeepSubfolders = 1;
+    run_.outputFolder = "/out/";
+    run_.outputFormat.extension = "png";
+    run_.outputFormat.automaticDepth = true;
+    job_.inputPath = "/in/Sunset.HDR";
+    job_.relativeFolder = "";
+    job_.bitsPerPixel = 24;
+    job_.namingWidth = 640;
+    job_.namingHeight = 480;
+    job_.frameNumber = 1;
+    job_.counters.counter = 1;
+    job_.counters.randomNumber = 42;
   }
 
- private:
-  ConversionContext savedContext_;
-  Settings savedSettings_;
+  AdvancedSettings advanced_ = DefaultSettings().Advanced;
+  RunContext run_;
+  FileJob job_;
+  const std::tm now_ = LocalNow();
 };
 
 struct MaskCase {
@@ -89,11 +89,10 @@ class NamingMaskTest : public NamingFixture, public ::testing::TestWithParam<Mas
 
 TEST_P(NamingMaskTest, Expands) {
   const MaskCase& c = GetParam();
-  gSettings.Advanced.FilenameMask = c.mask;
-  gContext.inputPath = c.input;
-  gContext.outputFormat.extension = c.extension;
-  gContext.counter = c.counter;
-  EXPECT_EQ(ExpandFilenameMask(), c.expected);
+  run_.outputFormat.extension = c.extension;
+  job_.inputPath = c.input;
+  job_.counters.counter = c.counter;
+  EXPECT_EQ(ExpandFilenameMask(c.mask, run_, job_, now_), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Masks, NamingMaskTest, ::testing::ValuesIn(kMaskCases),
@@ -131,20 +130,19 @@ std::string FormatDate(const std::tm& t) {
 const char kDateMask[] = "%yyyy%-%mm%-%dd%_%hh%-%ii%-%ss%";
 
 TEST_F(NamingTest, DateTokensComeFromTheLocalClock) {
-  gSettings.Advanced.FilenameMask = kDateMask;
+  advanced_.FilenameMask = kDateMask;
   // The second may change during the call: retry until the clock reads the same around it.
   for (int attempt = 0; attempt < 5; ++attempt) {
     const std::string before = FormatDate(LocalNow());
-    const std::string name = ExpandFilenameMask();
+    const std::string path = BuildOutputPath(advanced_, run_, job_);
     if (before != FormatDate(LocalNow())) continue;
-    EXPECT_EQ(name, before);
+    EXPECT_EQ(path, "/out/" + before);
     return;
   }
   FAIL() << "the clock never held still for one expansion";
 }
 
 TEST_F(NamingTest, DateTokensOfOneNameShareOneReading) {
-  gSettings.Advanced.FilenameMask = kDateMask;
   std::tm march{};
   march.tm_year = 2024 - 1900;
   march.tm_mon = 2;
@@ -152,7 +150,7 @@ TEST_F(NamingTest, DateTokensOfOneNameShareOneReading) {
   march.tm_hour = 9;
   march.tm_min = 7;
   march.tm_sec = 3;
-  EXPECT_EQ(ExpandFilenameMask(march), "2024-03-05_09-07-03");
+  EXPECT_EQ(ExpandFilenameMask(kDateMask, run_, job_, march), "2024-03-05_09-07-03");
 
   std::tm newYearsEve{};
   newYearsEve.tm_year = 2024 - 1900;
@@ -161,15 +159,14 @@ TEST_F(NamingTest, DateTokensOfOneNameShareOneReading) {
   newYearsEve.tm_hour = 23;
   newYearsEve.tm_min = 59;
   newYearsEve.tm_sec = 59;
-  EXPECT_EQ(ExpandFilenameMask(newYearsEve), "2024-12-31_23-59-59");
+  EXPECT_EQ(ExpandFilenameMask(kDateMask, run_, job_, newYearsEve), "2024-12-31_23-59-59");
 }
 
 TEST_F(NamingTest, RandomNumberIsTheSameInEveryPlace) {
-  gSettings.Advanced.FilenameMask = "%rnd%_%RND%_%filename%";
   for (int value : {1, 4711, 99999}) {
     SCOPED_TRACE(value);
-    gContext.randomNumber = value;
-    const std::string name = ExpandFilenameMask();
+    job_.counters.randomNumber = value;
+    const std::string name = ExpandFilenameMask("%rnd%_%RND%_%filename%", run_, job_, now_);
     ASSERT_EQ(name.size(), 5u + 1 + 5 + 1 + 6);
     EXPECT_EQ(name.substr(0, 5), name.substr(6, 5));
     EXPECT_EQ(std::stoi(name.substr(0, 5)), value);
@@ -178,27 +175,45 @@ TEST_F(NamingTest, RandomNumberIsTheSameInEveryPlace) {
 
 TEST_F(NamingTest, ReplaceNameTokenKeepsLiteralCase) {
   // The watermark text keeps its own case; only the token is matched ignoring case.
-  EXPECT_EQ(ReplaceNameToken("Copy %N% of %n%", "%n%"), "Copy 00001 of 00001");
-  EXPECT_EQ(ReplaceNameToken("Copy %N%", "%N%"), "Copy 00001");
-  EXPECT_EQ(ReplaceNameToken("No Token Here", "%n%"), "No Token Here");
-  EXPECT_EQ(ReplaceNameToken("%Filename%", "%bpp%"), "%Filename%");
-  EXPECT_EQ(ReplaceNameToken("%nope%", "%nope%"), "%nope%");
+  EXPECT_EQ(ReplaceNameToken("Copy %N% of %n%", "%n%", run_, job_, now_), "Copy 00001 of 00001");
+  EXPECT_EQ(ReplaceNameToken("Copy %N%", "%N%", run_, job_, now_), "Copy 00001");
+  EXPECT_EQ(ReplaceNameToken("No Token Here", "%n%", run_, job_, now_), "No Token Here");
+  EXPECT_EQ(ReplaceNameToken("%Filename%", "%bpp%", run_, job_, now_), "%Filename%");
+  EXPECT_EQ(ReplaceNameToken("%nope%", "%nope%", run_, job_, now_), "%nope%");
+}
+
+// A watermark whose text depends on the files before it can only be drawn in input order.
+TEST(NamingWatermarkUsesCounters, OnlyTheCounterTokensInAnyCase) {
+  const std::pair<const char*, bool> cases[] = {
+      {"Copy %n%", true},
+      {"%N%", true},
+      {"Lot %Rnd%", true},
+      {"%filename% %width%", false},
+      {"%bpp% %frame%", false},
+      {"100% n%", false},
+      {"%name%", false},
+      {"%n", false},
+      {"", false},
+  };
+  for (const auto& [text, uses] : cases)
+    EXPECT_EQ(WatermarkUsesCounters(text), uses) << text;
 }
 
 TEST_F(NamingTest, OutputPathFollowsKeepSubfolders) {
-  gContext.relativeFolder = "sub/";
+  job_.relativeFolder = "sub/";
   const struct {
     int8_t keep;
     const char* folder;
   } cases[] = {{1, "/out/sub/"}, {0, "/out/"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folder);
-    gSettings.Advanced.KeepSubfolders = c.keep;
+    advanced_.KeepSubfolders = c.keep;
     const std::string folder = c.folder;
-    EXPECT_EQ(BuildOutputPath(), folder + "Sunset.png");
+    EXPECT_EQ(OutputFolderOf(advanced_, run_, job_), folder);
+    EXPECT_EQ(BuildOutputPath(advanced_, run_, job_), folder + "Sunset.png");
 
     // The temporary file lies beside the output so that the rename stays in one folder.
-    const std::string temporary = BuildTemporaryPath();
+    const std::string temporary = BuildTemporaryPath(advanced_, run_, job_);
     EXPECT_EQ(temporary.rfind(folder + "lumaport", 0), 0u) << temporary;
     EXPECT_EQ(temporary.substr(temporary.size() - 4), ".png");
     EXPECT_EQ(temporary.find('/', folder.size()), std::string::npos) << temporary;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "context.h"
+#include "default_settings.h"
 #include "devil_save.h"
 #include "encoding.h"
 #include "formats.h"
@@ -91,24 +92,21 @@ void BlockAverage(const RgbImage& image, int q, double out[3]) {
 
 class OutputWriter : public ::testing::TestWithParam<Case> {
  protected:
-  void SetUp() override {
-    InitialiseImageLibraries();
-    ResetSettings(gSettings, true);
-    gContext = ConversionContext{};
-  }
+  void SetUp() override { InitialiseImageLibraries(); }
+
+  OutputSettings out_ = DefaultSettings().Output;
 };
 
 TEST_P(OutputWriter, WritesAFileIndependentReadersSeeUpright) {
   const Case& c = GetParam();
   TempFolder dir;
   const int w = std::string(c.ext) == "ico" ? 48 : 91, h = std::string(c.ext) == "ico" ? 48 : 67;
-  PrepareOutputFormat(c.ext);
-  gContext.outputFormat.bitsPerPixel = c.depth;
-  gContext.outputFormat.automaticDepth = false;
-  ImagePtr image(ConvertToOutputDepth(QuadrantPicture(w, h).release()));
+  const OutputFormat format = PrepareOutputFormat(c.ext, out_);
+  ImagePtr image(ConvertToOutputDepth(QuadrantPicture(w, h).release(), c.ext, c.depth));
   ASSERT_TRUE(image);
   const std::string path = dir / ("out." + std::string(c.ext));
-  ASSERT_TRUE(WriteOutputFile(image.get(), path)) << LastImageLibraryMessage();
+  ASSERT_TRUE(WriteOutputFile(image.get(), path, format, c.depth, out_))
+      << LastImageLibraryMessage();
 
   RgbImage back = ReadBack(path);
   ASSERT_TRUE(back.ok()) << back.error;
@@ -188,31 +186,26 @@ namespace {
 
 class SaveFlags : public ::testing::Test {
  protected:
-  void SetUp() override {
-    InitialiseImageLibraries();
-    ResetSettings(gSettings, true);
-    gContext = ConversionContext{};
-  }
+  void SetUp() override { InitialiseImageLibraries(); }
 
   // Writes the quadrant picture (with some texture, so compression has work) as ext at
   // depth with the current settings; returns the path.
   std::string Write(const std::string& ext, int depth, const std::string& name,
                     bool texture = true) {
-    PrepareOutputFormat(ext);
-    gContext.outputFormat.bitsPerPixel = depth;
-    gContext.outputFormat.automaticDepth = false;
+    const OutputFormat format = PrepareOutputFormat(ext, out_);
     ImagePtr picture = QuadrantPicture(160, 120);
     for (int y = 0; y < 120 && texture; ++y) {
       BYTE* p = FreeImage_GetScanLine(picture.get(), y);
       for (int x = 0; x < 160 * 3; ++x)
         p[x] = static_cast<BYTE>(p[x] ^ ((x * 7 + y * 13) & 31));
     }
-    ImagePtr image(ConvertToOutputDepth(picture.release()));
+    ImagePtr image(ConvertToOutputDepth(picture.release(), ext, depth));
     const std::string path = dir_ / (name + "." + ext);
-    EXPECT_TRUE(image && WriteOutputFile(image.get(), path)) << name;
+    EXPECT_TRUE(image && WriteOutputFile(image.get(), path, format, depth, out_)) << name;
     return path;
   }
 
+  OutputSettings out_ = DefaultSettings().Output;
   TempFolder dir_;
 };
 
@@ -221,7 +214,7 @@ size_t SizeOf(const std::string& path) {
 }
 
 TEST_F(SaveFlags, JpegQualityChromaAndSaveAs) {
-  auto& out = gSettings.Output;
+  auto& out = out_;
   out.JPGQuality = 95;
   const std::string fine = Write("jpg", 24, "q95");
   out.JPGQuality = 20;
@@ -251,7 +244,7 @@ TEST_F(SaveFlags, JpegQualityChromaAndSaveAs) {
 }
 
 TEST_F(SaveFlags, PngCompressionAndInterlacing) {
-  auto& out = gSettings.Output;
+  auto& out = out_;
   size_t sizes[4];
   for (int level = 0; level < 4; ++level) {
     out.PNGCompression = level;
@@ -272,7 +265,7 @@ TEST_F(SaveFlags, TiffCompressions) {
       {6, 24, "LZW RGB"},  {7, 24, "JPEG RGB"},        {8, 96, "RLE LOGLUV"},
   };
   for (const auto& [value, depth, name] : cases) {
-    gSettings.Output.TIFFCompression = value;
+    out_.TIFFCompression = value;
     const std::string path = Write("tiff", depth, "c" + std::to_string(value));
     EXPECT_EQ(Identify(path, "%C %[tiff:photometric]"), name) << "compression " << value;
     EXPECT_TRUE(ReadBack(path).ok()) << "compression " << value;
@@ -282,7 +275,7 @@ TEST_F(SaveFlags, TiffCompressions) {
 // With the CMYK colour mode a 32-bit TIFF holds real CMYK values: readers convert them back
 // to the picture's colours.
 TEST_F(SaveFlags, TiffCmykHoldsConvertedPixels) {
-  gSettings.Output.TIFFColorMode = 1;
+  out_.TIFFColorMode = 1;
   const std::string path = Write("tiff", 32, "cmyk", false);
   EXPECT_EQ(Identify(path, "%[colorspace]"), "CMYK");
   RgbImage back = ReadBack(path);
@@ -305,7 +298,7 @@ int ExrCompression(const std::string& bytes) {
 TEST_F(SaveFlags, ExrCompressions) {
   const int stored[] = {0, 3, 4, 5, 6};  // none, zip, piz, pxr24, b44 as the file names them
   for (int value = 0; value < 5; ++value) {
-    gSettings.Output.EXRCompression = value;
+    out_.EXRCompression = value;
     EXPECT_EQ(ExrCompression(ReadFileBytes(Write("exr", 96, "e" + std::to_string(value)))),
               stored[value])
         << value;
@@ -313,9 +306,9 @@ TEST_F(SaveFlags, ExrCompressions) {
 }
 
 TEST_F(SaveFlags, WebpQualityHundredIsLossless) {
-  gSettings.Output.WEBPQuality = 100;
+  out_.WEBPQuality = 100;
   const std::string lossless = ReadFileBytes(Write("webp", 24, "q100"));
-  gSettings.Output.WEBPQuality = 99;
+  out_.WEBPQuality = 99;
   const std::string lossy = ReadFileBytes(Write("webp", 24, "q99"));
   EXPECT_NE(lossless.find("VP8L"), std::string::npos);
   EXPECT_EQ(lossy.find("VP8L"), std::string::npos);
@@ -323,8 +316,8 @@ TEST_F(SaveFlags, WebpQualityHundredIsLossless) {
 }
 
 TEST_F(SaveFlags, RleCompressedBmpAndTgaOpenInReaders) {
-  gSettings.Output.BMPCompression = 1;
-  gSettings.Output.TGACompression = 1;
+  out_.BMPCompression = 1;
+  out_.TGACompression = 1;
   for (const auto& [ext, depth] :
        {std::pair<const char*, int>{"bmp", 8}, {"tga", 24}, {"tga", 8}}) {
     const std::string path = Write(ext, depth, "rle" + std::to_string(depth));
@@ -333,6 +326,19 @@ TEST_F(SaveFlags, RleCompressedBmpAndTgaOpenInReaders) {
     ASSERT_TRUE(back.ok()) << back.error;
     ImagePtr mine(FreeImage_Load(FreeImage_GetFileType(path.c_str()), path.c_str()));
     EXPECT_TRUE(mine) << ext << " " << LastImageLibraryMessage();
+  }
+}
+
+// The exact-palette BMP names in its header the compression its pixels were written with: a
+// setting that is neither none nor RLE (from a hand-edited file) gives a plain file.
+TEST_F(SaveFlags, ExactPaletteBmpHeaderMatchesItsPixels) {
+  out_.BMPColorTable = 1;
+  for (int compression : {0, 1, 2, -1}) {
+    SCOPED_TRACE(compression);
+    out_.BMPCompression = compression;
+    const std::string path = Write("bmp", 8, "table" + std::to_string(compression + 1));
+    EXPECT_EQ(Identify(path, "%C"), compression == 1 ? "RLE" : "None");
+    EXPECT_TRUE(ReadBack(path).ok());
   }
 }
 
@@ -357,7 +363,7 @@ namespace {
 // libtiff warns on stderr about the Deflate codec it is asked for; the console shows only the
 // program's own lines.
 TEST_F(SaveFlags, TiffWritesNothingToTheConsole) {
-  gSettings.Output.TIFFCompression = 4;  // Deflate: libtiff warns about its legacy codec id
+  out_.TIFFCompression = 4;  // Deflate: libtiff warns about its legacy codec id
   EXPECT_EQ(CaptureOutput(2, [this] { Write("tiff", 24, "quiet"); }), "");
 }
 

@@ -1,12 +1,18 @@
 // One Radiance file through the whole pipeline: every format at its automatic depth, the
-// icon limit, failures that must leave nothing behind, and the real files beside the checkout.
+// icon limit, failures that must leave nothing behind and name their cause, and the real files
+// beside the checkout.
 #include "pipeline.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <functional>
+#include <tuple>
+#include <vector>
 
 #include "context.h"
+#include "default_settings.h"
 #include "encoding.h"
 #include "files.h"
 #include "identity.h"
@@ -15,6 +21,7 @@
 #include "radiance_writer.h"
 #include "settings.h"
 #include "temp_folder.h"
+#include "watermark.h"
 
 namespace {
 
@@ -54,16 +61,15 @@ class Pipeline : public ::testing::Test {
  protected:
   void SetUp() override {
     InitialiseImageLibraries();
-    ResetSettings(gSettings, true);
-    gContext = ConversionContext{};
-    gContext.outputFolder = out_.path();
+    run_.outputFolder = out_.path();
   }
 
-  // Converts input to ext with the current settings.
+  // Converts input to ext with the fixture's settings; what the conversion found out stays
+  // in job_.
   bool Convert(const std::string& input, const std::string& ext) {
-    PrepareOutputFormat(ext);
-    gContext.inputPath = input;
-    return ConvertFile();
+    run_.outputFormat = PrepareOutputFormat(ext, settings_.Output);
+    job_.inputPath = input;
+    return ConvertFile(settings_, run_, job_).ok();
   }
 
   std::string WriteInput(const std::string& name, const FloatImage& image) {
@@ -72,16 +78,19 @@ class Pipeline : public ::testing::Test {
     return path;
   }
 
+  Settings settings_ = DefaultSettings();
+  RunContext run_;
+  FileJob job_;
   TempFolder in_, out_;
 };
 
 TEST_F(Pipeline, DefaultPngIsSixteenBitsPerChannelNamedAfterTheInput) {
   const std::string input = WriteInput("Sunset.hdr", HdrQuadrants(91, 67));
   ASSERT_TRUE(Convert(input, "png")) << LastImageLibraryMessage();
-  EXPECT_EQ(gContext.sourceDepth, 96);
-  EXPECT_EQ(gContext.outputPath, out_ / "Sunset.png");
+  EXPECT_EQ(job_.sourceDepth, 96);
+  EXPECT_EQ(job_.outputPath, out_ / "Sunset.png");
   EXPECT_EQ(ListFolder(out_.path()), std::vector<std::string>{"Sunset.png"});
-  EXPECT_EQ(Identify(gContext.outputPath, "%w %h %z %[channels]"), "91 67 16 srgb");
+  EXPECT_EQ(Identify(job_.outputPath, "%w %h %z %[channels]"), "91 67 16 srgb");
 }
 
 // Every format at its automatic depth: a file that an independent reader opens, of the right
@@ -93,8 +102,8 @@ TEST_F(Pipeline, EveryFormatAtItsAutomaticDepth) {
     SCOPED_TRACE(ext);
     const bool icon = ext == "ico";
     ASSERT_TRUE(Convert(icon ? square : input, ext)) << LastImageLibraryMessage();
-    EXPECT_EQ(gContext.outputFormat.bitsPerPixel, ResolveAutomaticDepth(ext, 96));
-    RgbImage back = ReadBack(gContext.outputPath);
+    EXPECT_EQ(job_.bitsPerPixel, ResolveAutomaticDepth(ext, 96));
+    RgbImage back = ReadBack(job_.outputPath);
     ASSERT_TRUE(back.ok()) << back.error;
     EXPECT_EQ(back.width, icon ? 64 : 96);
     EXPECT_EQ(back.height, 64);
@@ -110,20 +119,20 @@ TEST_F(Pipeline, EveryFormatAtItsAutomaticDepth) {
 
 TEST_F(Pipeline, IconsAreLimitedTo128Pixels) {
   ASSERT_TRUE(Convert(WriteInput("wide.hdr", HdrQuadrants(300, 200)), "ico"));
-  EXPECT_EQ(gContext.namingWidth, 128);
-  EXPECT_EQ(gContext.namingHeight, 128);
-  EXPECT_EQ(Identify(gContext.outputPath, "%w %h"), "128 128");
+  EXPECT_EQ(job_.namingWidth, 128);
+  EXPECT_EQ(job_.namingHeight, 128);
+  EXPECT_EQ(Identify(job_.outputPath, "%w %h"), "128 128");
   // A small icon keeps its size; a small image that is not square cannot be an icon.
   ASSERT_TRUE(Convert(WriteInput("small.hdr", HdrQuadrants(32, 32)), "ico"));
-  EXPECT_EQ(Identify(gContext.outputPath, "%w %h"), "32 32");
+  EXPECT_EQ(Identify(job_.outputPath, "%w %h"), "32 32");
   EXPECT_FALSE(Convert(WriteInput("strip.hdr", HdrQuadrants(100, 50)), "ico"));
   EXPECT_FALSE(PathExists(out_ / "strip.ico"));
 }
 
 TEST_F(Pipeline, AnExistingOutputIsReplacedOnEverySavePath) {
   const std::string input = WriteInput("x.hdr", HdrQuadrants(40, 32));
-  gSettings.Output.BMPBPP = 8;
-  gSettings.Output.BMPColorTable = 1;
+  settings_.Output.BMPBPP = 8;
+  settings_.Output.BMPColorTable = 1;
   for (const char* ext : {"png", "psd", "bmp"}) {
     SCOPED_TRACE(ext);
     const std::string path = out_ / ("x." + std::string(ext));
@@ -145,12 +154,12 @@ TEST_F(Pipeline, AFailedSaveKeepsTheOldOutputAndLeavesNoTemporaryFile) {
 
   // FreeImage's GIF writer fails on a 24-bit image after it has begun the file: the partial
   // temporary file goes too.
-  gSettings.Output.GIFBPP = 24;
+  settings_.Output.GIFBPP = 24;
   EXPECT_FALSE(Convert(input, "gif"));
   EXPECT_EQ(ListFolder(out_.path()), std::vector<std::string>{"strip.ico"});
 
   // An output folder that does not exist: every save path fails without leaving anything.
-  gContext.outputFolder = out_ / "missing/";
+  run_.outputFolder = out_ / "missing/";
   for (const char* ext : {"png", "dds", "jxr", "bmp"})
     EXPECT_FALSE(Convert(input, ext)) << ext;
   EXPECT_FALSE(PathExists(out_ / "missing"));
@@ -176,9 +185,9 @@ TEST_F(Pipeline, MalformedInputsWriteNothing) {
     SCOPED_TRACE(name);
     const std::string path = in_ / "broken.hdr";
     ASSERT_TRUE(WriteBytes(path, bytes));
-    gContext.outputPath = "previous";
+    job_.outputPath = "previous";
     EXPECT_FALSE(Convert(path, "png"));
-    EXPECT_EQ(gContext.outputPath, "previous") << "no name is computed for an unreadable file";
+    EXPECT_EQ(job_.outputPath, "previous") << "no name is computed for an unreadable file";
     EXPECT_EQ(ReadFileBytes(old), "old");
     EXPECT_EQ(ListFolder(out_.path()).size(), 1u);
   }
@@ -195,14 +204,102 @@ TEST_F(Pipeline, ImagesTooSmallToToneMapFail) {
   ASSERT_TRUE(Convert(WriteInput("least.hdr", HdrQuadrants(32, 32)), "png"));
 }
 
+// A failed file names the step that failed, with the system's reason where there is one, and
+// leaves nothing in the output folder but what was there.
+TEST_F(Pipeline, FailuresNameTheirCause) {
+  const std::string picture = WriteInput("picture.hdr", HdrQuadrants(40, 32));
+  std::string garbage = in_ / "garbage.hdr";
+  ASSERT_TRUE(WriteBytes(garbage, "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\nnot a size line\n"));
+  struct Case {
+    const char* name;
+    std::string input;
+    const char* ext;
+    std::function<void()> prepare;
+    ConvertStep step;
+    int systemError;  // checked where not -1
+  };
+  const Case cases[] = {
+      {"missing input", in_ / "missing.hdr", "png", nullptr, ConvertStep::Read, ENOENT},
+      {"garbage header", garbage, "png", nullptr, ConvertStep::Header, 0},
+      {"8 x 8 picture", WriteInput("small.hdr", HdrQuadrants(8, 8)), "png", nullptr,
+       ConvertStep::ToneMapping, 0},
+      {"gif at 24 bits", picture, "gif", [this] { settings_.Output.GIFBPP = 24; },
+       ConvertStep::Save, -1},
+      {"missing output folder", picture, "png", [this] { run_.outputFolder = out_ / "missing/"; },
+       ConvertStep::Save, -1},
+      {"output name taken by a folder", picture, "png",
+       [this] { ASSERT_TRUE(MakeFolder(out_ / "picture.png")); }, ConvertStep::Replace, EISDIR},
+      {"text watermark without its font", picture, "png",
+       [this] { settings_.Watermark.DoWatermark = 1; }, ConvertStep::Watermark, 0},
+      {"watermark picture that does not load", picture, "png",
+       [this] {
+         settings_.Watermark.DoWatermark = 2;
+         settings_.Watermark.Image = in_ / "no-such-picture.png";
+       },
+       ConvertStep::Watermark, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings_ = DefaultSettings();
+    run_ = RunContext{};
+    run_.outputFolder = out_.path();
+    job_ = FileJob{};
+    if (c.prepare) c.prepare();
+    const std::vector<std::string> before = ListFolder(out_.path());
+    EXPECT_FALSE(Convert(c.input, c.ext));
+    EXPECT_EQ(job_.status.failed, c.step);
+    if (c.systemError != -1) {
+      EXPECT_EQ(job_.status.systemError, c.systemError);
+    }
+    EXPECT_EQ(ListFolder(out_.path()), before);
+    EXPECT_TRUE(job_.temporaryPath.empty()) << job_.temporaryPath;
+  }
+}
+
+// %bpp% names the depth the file is written at, the automatic one resolved for it included.
+TEST_F(Pipeline, BppTokenNamesTheDepthOfTheFile) {
+  const std::string input = WriteInput("depth.hdr", HdrQuadrants(40, 32));
+  settings_.Advanced.FilenameMask = "%filename%_%bpp%.%ext%";
+  const std::tuple<const char*, int32_t, const char*> cases[] = {
+      {"png", 0, "depth_48.png"}, {"jpg", 0, "depth_24.jpg"}, {"png", 8, "depth_8.png"}};
+  for (const auto& [ext, pngDepth, name] : cases) {
+    SCOPED_TRACE(name);
+    settings_.Output.PNGBPP = pngDepth;
+    ASSERT_TRUE(Convert(input, ext));
+    EXPECT_EQ(job_.outputPath, out_ / name);
+    EXPECT_TRUE(IsFile(job_.outputPath));
+  }
+}
+
+// The watermark text is drawn with its tokens expanded for each file.
+TEST_F(Pipeline, WatermarkTokensAreExpandedForTheFile) {
+  const std::string input = WriteInput("marked.hdr", HdrQuadrants(120, 90));
+  auto& watermark = settings_.Watermark;
+  watermark.DoWatermark = 1;
+  run_.watermarkFont = LoadWatermarkFont(watermark);
+  ASSERT_NE(run_.watermarkFont, nullptr);
+  auto convertAs = [&](const char* mask, const std::string& text) {
+    settings_.Advanced.FilenameMask = mask;
+    watermark.Text = text;
+    EXPECT_TRUE(Convert(input, "png"));
+    return ReadBack(job_.outputPath).rgb;
+  };
+  const std::vector<uint8_t> expanded = convertAs("tokens.%ext%", "%WIDTH%x%Height%");
+  const std::vector<uint8_t> literal = convertAs("literal.%ext%", "120x90");
+  const std::vector<uint8_t> other = convertAs("other.%ext%", "121x90");
+  ASSERT_FALSE(expanded.empty());
+  EXPECT_TRUE(expanded == literal);
+  EXPECT_FALSE(expanded == other);
+}
+
 TEST_F(Pipeline, EnsureOutputFolderCreatesEachLevel) {
-  gContext.relativeFolder = "a/b/";
-  EnsureOutputFolder();
+  EnsureOutputFolder(run_.outputFolder, "a/b/");
   EXPECT_TRUE(IsFolder(out_ / "a/b/"));
-  gSettings.Advanced.KeepSubfolders = 1;
+  settings_.Advanced.KeepSubfolders = 1;
+  job_.relativeFolder = "a/b/";
   ASSERT_TRUE(Convert(WriteInput("deep.hdr", HdrQuadrants(32, 32)), "png"));
-  EXPECT_EQ(gContext.outputPath, out_ / "a/b/deep.png");
-  EXPECT_TRUE(IsFile(gContext.outputPath));
+  EXPECT_EQ(job_.outputPath, out_ / "a/b/deep.png");
+  EXPECT_TRUE(IsFile(job_.outputPath));
 }
 
 // Real pictures from public repositories: all but three convert with the defaults; FreeImage's
@@ -210,18 +307,24 @@ TEST_F(Pipeline, EnsureOutputFolderCreatesEachLevel) {
 TEST_F(Pipeline, RealFiles) {
   const std::string folder = std::string(LUMAPORT_REAL_HDR) + "/";
   if (!IsFolder(folder)) GTEST_SKIP() << "no folder of real files at " << folder;
-  const std::pair<const char*, bool> files[] = {
-      {"newport_loft.hdr", true},     {"rad_vase.hdr", true},
-      {"rad_flower.hdr", true},       {"mx_goegap_irradiance.hdr", true},
-      {"kde_rgb-portrait.hdr", true}, {"imagers_scale.hdr", false},
-      {"imagers_rgbr4x4.hdr", false}, {"kde_fake_earth_badmagic.hdr", false},
+  const std::pair<const char*, ConvertStep> files[] = {
+      {"newport_loft.hdr", ConvertStep::None},
+      {"rad_vase.hdr", ConvertStep::None},
+      {"rad_flower.hdr", ConvertStep::None},
+      {"mx_goegap_irradiance.hdr", ConvertStep::None},
+      {"kde_rgb-portrait.hdr", ConvertStep::None},
+      {"imagers_scale.hdr", ConvertStep::ToneMapping},
+      {"imagers_rgbr4x4.hdr", ConvertStep::ToneMapping},
+      {"kde_fake_earth_badmagic.hdr", ConvertStep::Header},
   };
-  for (const auto& [name, converts] : files) {
+  for (const auto& [name, failure] : files) {
+    const bool converts = failure == ConvertStep::None;
     for (const char* ext : {"png", "jpg"}) {
       SCOPED_TRACE(std::string(name) + " to " + ext);
       const std::string output =
           out_ / (std::string(name).substr(0, std::string(name).rfind('.')) + "." + ext);
       EXPECT_EQ(Convert(folder + name, ext), converts) << LastImageLibraryMessage();
+      EXPECT_EQ(job_.status.failed, failure);
       EXPECT_EQ(PathExists(output), converts);
       if (converts) {
         EXPECT_TRUE(ReadBack(output).ok());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bitmaps.h"
+#include "default_settings.h"
 #include "image_ptr.h"
 #include "settings.h"
 #include "stages.h"
@@ -62,7 +63,7 @@ ImagePtr MakeFloatRamp(int width, int height) {
 
 class ToneTest : public testing::Test {
  protected:
-  void SetUp() override { ResetSettings(gSettings, true); }
+  AdjustmentSettings adjustment_ = DefaultSettings().Adjustment;
 };
 
 using ColorAdjustmentTest = ToneTest;
@@ -74,24 +75,24 @@ TEST_F(ToneTest, SwitchedOffStagesReturnTheirInput) {
   for (int bpp : {1, 8, 24, 32}) {
     SCOPED_TRACE(bpp);
     FIBITMAP* image = MakeOfDepth(FIT_BITMAP, bpp, 91, 27).release();
-    EXPECT_EQ(ApplyColorAdjustments(image), image);
-    EXPECT_EQ(ApplyGreyscale(image), image);
-    EXPECT_EQ(ApplyThreshold(image), image);
-    EXPECT_EQ(ApplyDither(image), image);
+    EXPECT_EQ(ApplyColorAdjustments(image, adjustment_), image);
+    EXPECT_EQ(ApplyGreyscale(image, adjustment_), image);
+    EXPECT_EQ(ApplyThreshold(image, adjustment_), image);
+    EXPECT_EQ(ApplyDither(image, adjustment_), image);
     EXPECT_EQ(FreeImage_GetBPP(image), static_cast<unsigned>(bpp));
     FreeImage_Unload(image);
   }
 }
 
 TEST_F(ToneTest, NullImagePassesThroughEveryStage) {
-  auto& a = gSettings.Adjustment;
+  auto& a = adjustment_;
   a.DoImageColorCorrection = a.DoImageGreyscale = a.DoImageThreshold = a.DoImageDither = 1;
   a.ImageBrightness = 20;
   EXPECT_EQ(ApplyToneMapping(nullptr), nullptr);
-  EXPECT_EQ(ApplyColorAdjustments(nullptr), nullptr);
-  EXPECT_EQ(ApplyGreyscale(nullptr), nullptr);
-  EXPECT_EQ(ApplyThreshold(nullptr), nullptr);
-  EXPECT_EQ(ApplyDither(nullptr), nullptr);
+  EXPECT_EQ(ApplyColorAdjustments(nullptr, adjustment_), nullptr);
+  EXPECT_EQ(ApplyGreyscale(nullptr, adjustment_), nullptr);
+  EXPECT_EQ(ApplyThreshold(nullptr, adjustment_), nullptr);
+  EXPECT_EQ(ApplyDither(nullptr, adjustment_), nullptr);
 }
 
 TEST_F(ToneTest, ToneMappingBringsFloatImagesTo24Bits) {
@@ -107,11 +108,11 @@ TEST_F(ToneTest, ToneMappingBringsFloatImagesTo24Bits) {
 }
 
 TEST_F(ColorAdjustmentTest, NeutralValuesChangeNoPixel) {
-  gSettings.Adjustment.DoImageColorCorrection = 1;
+  adjustment_.DoImageColorCorrection = 1;
   for (int bpp : {24, 32}) {
     SCOPED_TRACE(bpp);
     const ImagePtr original = MakeColourful(91, 27, bpp);
-    ImagePtr adjusted(ApplyColorAdjustments(FreeImage_Clone(original.get())));
+    ImagePtr adjusted(ApplyColorAdjustments(FreeImage_Clone(original.get()), adjustment_));
     ASSERT_TRUE(adjusted);
     EXPECT_EQ(FreeImage_GetBPP(adjusted.get()), static_cast<unsigned>(bpp));
     EXPECT_EQ(CountDifferences(adjusted.get(), original.get()), 0);
@@ -119,10 +120,10 @@ TEST_F(ColorAdjustmentTest, NeutralValuesChangeNoPixel) {
 }
 
 TEST_F(ColorAdjustmentTest, InvertTurnsEveryChannelOver) {
-  gSettings.Adjustment.DoImageColorCorrection = 1;
-  gSettings.Adjustment.ImageInvert = 1;
+  adjustment_.DoImageColorCorrection = 1;
+  adjustment_.ImageInvert = 1;
   const ImagePtr original = MakeColourful(91, 27);
-  ImagePtr adjusted(ApplyColorAdjustments(FreeImage_Clone(original.get())));
+  ImagePtr adjusted(ApplyColorAdjustments(FreeImage_Clone(original.get()), adjustment_));
   ASSERT_TRUE(adjusted);
   for (int y = 0; y < 27; ++y)
     for (int x = 0; x < 91; ++x) {
@@ -152,15 +153,19 @@ TEST_F(ColorAdjustmentTest, EachValueHasItsOwnEffect) {
   const auto sign = [](int v) { return (v > 0) - (v < 0); };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto& a = gSettings.Adjustment;
+    auto& a = adjustment_;
     a.DoImageColorCorrection = 1;
     a.ImageBrightness = c.brightness;
     a.ImageContrast = c.contrast;
     a.ImageGamma = c.gamma;
-    ImagePtr adjusted(ApplyColorAdjustments(MakeImage(3, 1, [](int x, int) {
-                                              const int v = x == 0 ? 30 : x == 1 ? 128 : 220;
-                                              return Rgb{v, v, v};
-                                            }).release()));
+    ImagePtr adjusted(
+        ApplyColorAdjustments(MakeImage(3, 1,
+                                        [](int x, int) {
+                                          const int v = x == 0 ? 30 : x == 1 ? 128 : 220;
+                                          return Rgb{v, v, v};
+                                        })
+                                  .release(),
+                              adjustment_));
     ASSERT_TRUE(adjusted);
     EXPECT_EQ(sign(QuadAt(adjusted.get(), 0, 0).rgbGreen - 30), c.darkChange);
     if (c.middleChange != 0) {
@@ -181,19 +186,20 @@ TEST_F(ColorAdjustmentTest, DepthsOutside8To32AreBroughtTo24Bits) {
                         {FIT_BITMAP, 8, 8},
                         {FIT_BITMAP, 32, 32},
                         {FIT_RGB16, 48, 24}};
-  gSettings.Adjustment.DoImageColorCorrection = 1;
-  gSettings.Adjustment.ImageBrightness = 10;
+  adjustment_.DoImageColorCorrection = 1;
+  adjustment_.ImageBrightness = 10;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bpp);
-    ImagePtr adjusted(ApplyColorAdjustments(MakeOfDepth(c.type, c.bpp, 91, 27).release()));
+    ImagePtr adjusted(
+        ApplyColorAdjustments(MakeOfDepth(c.type, c.bpp, 91, 27).release(), adjustment_));
     ASSERT_TRUE(adjusted);
     EXPECT_EQ(FreeImage_GetBPP(adjusted.get()), c.expected);
   }
 }
 
 TEST_F(GreyscaleTest, GivesEightBitGreyKeepingGreyValues) {
-  gSettings.Adjustment.DoImageGreyscale = 1;
-  ImagePtr grey(ApplyGreyscale(MakeGreyRamp(91, 27).release()));
+  adjustment_.DoImageGreyscale = 1;
+  ImagePtr grey(ApplyGreyscale(MakeGreyRamp(91, 27).release(), adjustment_));
   ASSERT_TRUE(grey);
   EXPECT_EQ(FreeImage_GetBPP(grey.get()), 8u);
   EXPECT_EQ(FreeImage_GetColorType(grey.get()), FIC_MINISBLACK);
@@ -204,18 +210,18 @@ TEST_F(GreyscaleTest, GivesEightBitGreyKeepingGreyValues) {
   for (FREE_IMAGE_TYPE type : {FIT_RGB16, FIT_BITMAP}) {
     SCOPED_TRACE(type);
     ImagePtr converted(
-        ApplyGreyscale(MakeOfDepth(type, type == FIT_RGB16 ? 48 : 1, 1, 1).release()));
+        ApplyGreyscale(MakeOfDepth(type, type == FIT_RGB16 ? 48 : 1, 1, 1).release(), adjustment_));
     ASSERT_TRUE(converted);
     EXPECT_EQ(FreeImage_GetBPP(converted.get()), 8u);
   }
 }
 
 TEST_F(ThresholdTest, GivesOneBitSplitAtTheLevel) {
-  gSettings.Adjustment.DoImageThreshold = 1;
+  adjustment_.DoImageThreshold = 1;
   for (int level : {0, 1, 128, 255}) {
     SCOPED_TRACE(level);
-    gSettings.Adjustment.ImageThreshold = level;
-    ImagePtr result(ApplyThreshold(MakeGreyRamp(91, 27).release()));
+    adjustment_.ImageThreshold = level;
+    ImagePtr result(ApplyThreshold(MakeGreyRamp(91, 27).release(), adjustment_));
     ASSERT_TRUE(result);
     ASSERT_EQ(FreeImage_GetBPP(result.get()), 1u);
     for (int y = 0; y < 27; ++y)
@@ -226,12 +232,12 @@ TEST_F(ThresholdTest, GivesOneBitSplitAtTheLevel) {
 }
 
 TEST_F(ThresholdTest, OneBitInputIsBroughtTo24BitsFirst) {
-  gSettings.Adjustment.DoImageThreshold = 1;
-  gSettings.Adjustment.ImageThreshold = 128;
+  adjustment_.DoImageThreshold = 1;
+  adjustment_.ImageThreshold = 128;
   ImagePtr input = MakeOfDepth(FIT_BITMAP, 1, 91, 27);
   BYTE white = 1;
   FreeImage_SetPixelIndex(input.get(), 3, 26, &white);  // (3, 0): scanlines run bottom up
-  ImagePtr result(ApplyThreshold(input.release()));
+  ImagePtr result(ApplyThreshold(input.release(), adjustment_));
   ASSERT_TRUE(result);
   EXPECT_EQ(FreeImage_GetBPP(result.get()), 1u);
   EXPECT_EQ(PaletteGreyAt(result.get(), 3, 0), 255);
@@ -250,11 +256,11 @@ TEST_F(DitherTest, AlgorithmSelectsItsPattern) {
                         {3, FID_BAYER16x16},   {4, FID_CLUSTER6x6}, {5, FID_CLUSTER8x8},
                         {6, FID_CLUSTER16x16}, {7, FID_FS},         {-1, FID_FS}};
   const ImagePtr source = MakeColourful(91, 67);
-  gSettings.Adjustment.DoImageDither = 1;
+  adjustment_.DoImageDither = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setting);
-    gSettings.Adjustment.ImageDitherAlgorithm = static_cast<int8_t>(c.setting);
-    ImagePtr dithered(ApplyDither(FreeImage_Clone(source.get())));
+    adjustment_.ImageDitherAlgorithm = static_cast<int8_t>(c.setting);
+    ImagePtr dithered(ApplyDither(FreeImage_Clone(source.get()), adjustment_));
     ASSERT_TRUE(dithered);
     EXPECT_EQ(FreeImage_GetBPP(dithered.get()), 1u);
     ImagePtr expected(FreeImage_Dither(source.get(), c.algorithm));
@@ -267,14 +273,14 @@ TEST_F(DitherTest, AlgorithmSelectsItsPattern) {
 }
 
 TEST_F(DitherTest, TinyAndOneBitInputsGiveOneBit) {
-  gSettings.Adjustment.DoImageDither = 1;
+  adjustment_.DoImageDither = 1;
   for (int algorithm = 0; algorithm < 7; ++algorithm) {
     SCOPED_TRACE(algorithm);
-    gSettings.Adjustment.ImageDitherAlgorithm = static_cast<int8_t>(algorithm);
-    ImagePtr tiny(ApplyDither(MakeColourful(1, 1).release()));
+    adjustment_.ImageDitherAlgorithm = static_cast<int8_t>(algorithm);
+    ImagePtr tiny(ApplyDither(MakeColourful(1, 1).release(), adjustment_));
     ASSERT_TRUE(tiny);
     EXPECT_EQ(FreeImage_GetBPP(tiny.get()), 1u);
-    ImagePtr fromOneBit(ApplyDither(MakeOfDepth(FIT_BITMAP, 1, 91, 27).release()));
+    ImagePtr fromOneBit(ApplyDither(MakeOfDepth(FIT_BITMAP, 1, 91, 27).release(), adjustment_));
     ASSERT_TRUE(fromOneBit);
     EXPECT_EQ(FreeImage_GetBPP(fromOneBit.get()), 1u);
   }
@@ -283,16 +289,16 @@ TEST_F(DitherTest, TinyAndOneBitInputsGiveOneBit) {
 // Greyscale, threshold and dither in a row: grey, then one bit, which the dither stage brings
 // back to 24 bits and dithers to one bit again.
 TEST_F(ToneTest, GreyscaleThresholdAndDitherChain) {
-  auto& a = gSettings.Adjustment;
+  auto& a = adjustment_;
   a.DoImageGreyscale = a.DoImageThreshold = a.DoImageDither = 1;
   a.ImageThreshold = 128;
-  ImagePtr image(ApplyGreyscale(MakeGreyRamp(91, 27).release()));
+  ImagePtr image(ApplyGreyscale(MakeGreyRamp(91, 27).release(), adjustment_));
   ASSERT_TRUE(image);
   EXPECT_EQ(FreeImage_GetBPP(image.get()), 8u);
-  image.reset(ApplyThreshold(image.release()));
+  image.reset(ApplyThreshold(image.release(), adjustment_));
   ASSERT_TRUE(image);
   EXPECT_EQ(FreeImage_GetBPP(image.get()), 1u);
-  image.reset(ApplyDither(image.release()));
+  image.reset(ApplyDither(image.release(), adjustment_));
   ASSERT_TRUE(image);
   EXPECT_EQ(FreeImage_GetBPP(image.get()), 1u);
   // Black and white survive the round: the thresholded pixels are kept.

@@ -8,12 +8,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "bitmaps.h"
+#include "clock.h"
 #include "context.h"
+#include "default_settings.h"
 #include "image_ptr.h"
 #include "naming.h"
 #include "settings.h"
@@ -80,12 +83,6 @@ ImagePtr Uniform(int width, int height, Rgb colour, int bpp = 24) {
       width, height, [colour](int, int) { return colour; }, bpp);
 }
 
-// The watermark stage on the image, at the image's own size.
-ImagePtr Watermarked(ImagePtr image) {
-  const int width = Width(image.get()), height = Height(image.get());
-  return ImagePtr(ApplyWatermark(image.release(), width, height));
-}
-
 // The stage left the watermark out: a 24-bit image of the size given, all of one colour.
 void ExpectLeftOut(FIBITMAP* image, int width, int height, Rgb colour) {
   ASSERT_NE(image, nullptr);
@@ -101,25 +98,33 @@ bool SamePixels(FIBITMAP* a, FIBITMAP* b) {
   return CountDifferences(a, b) == 0;
 }
 
-// Saves and restores the process-wide records the stage reads; a typical file is converting.
+// The settings of the stage and a typical file converting, with the font of its run.
 class WatermarkFixture : public testing::Test {
  protected:
-  WatermarkFixture() : savedSettings_(gSettings), savedContext_(gContext) {}
-  ~WatermarkFixture() override {
-    gSettings = savedSettings_;
-    gContext = savedContext_;
-  }
   void SetUp() override {
-    ResetSettings(gSettings, true);
-    gContext.watermarkFont.reset();
-    gContext.inputPath = "/in/Sunset.HDR";
-    gContext.namingWidth = 640;
-    gContext.namingHeight = 480;
+    job_.inputPath = "/in/Sunset.HDR";
+    job_.namingWidth = 640;
+    job_.namingHeight = 480;
+  }
+
+  // The text as a conversion hands it to the stage: its tokens expanded for the file.
+  std::string Text() const {
+    return ExpandWatermarkText(settings_.Watermark.Text, run_, job_, LocalNow());
+  }
+  WatermarkInput Input() const {
+    return WatermarkInput{settings_.Watermark, settings_.Frame, font_.get(),
+                          settings_.Watermark.DoWatermark == 1 ? Text() : std::string()};
+  }
+
+  // The watermark stage on the image, at the image's own size.
+  ImagePtr Watermarked(ImagePtr image) const {
+    const int width = Width(image.get()), height = Height(image.get());
+    return ImagePtr(ApplyWatermark(image.release(), width, height, Input()));
   }
 
   // Frame widths that differ side by side, so a swapped side shows.
-  static void SetFrame(int doFrame, int left, int right, int top, int bottom) {
-    auto& frame = gSettings.Frame;
+  void SetFrame(int doFrame, int left, int right, int top, int bottom) {
+    auto& frame = settings_.Frame;
     frame.DoFrame = static_cast<int8_t>(doFrame);
     frame.SolidLeft = left;
     frame.SolidRight = right;
@@ -127,9 +132,10 @@ class WatermarkFixture : public testing::Test {
     frame.SolidBottom = bottom;
   }
 
- private:
-  Settings savedSettings_;
-  ConversionContext savedContext_;
+  Settings settings_ = DefaultSettings();
+  RunContext run_;
+  FileJob job_;
+  std::shared_ptr<const TextFont> font_;
 };
 
 // A text watermark in white on an opaque blue box at the top-left corner, font loaded.
@@ -137,7 +143,7 @@ class WatermarkTextTest : public WatermarkFixture {
  protected:
   void SetUp() override {
     WatermarkFixture::SetUp();
-    auto& w = gSettings.Watermark;
+    auto& w = settings_.Watermark;
     w.DoWatermark = 1;
     w.FontColor = "FFFFFF";
     w.BackColor = "0000FF";
@@ -150,14 +156,19 @@ class WatermarkTextTest : public WatermarkFixture {
     w.ImageYOffset = 45;
     w.ImageBoundary = 1;
     w.ImageRotation = 90;
-    ASSERT_TRUE(LoadWatermarkFont());
+    ASSERT_NO_FATAL_FAILURE(UseWatermarkFont());
   }
 
-  static const TextFont& Font() { return *gContext.watermarkFont; }
+  void UseWatermarkFont() {
+    font_ = LoadWatermarkFont(settings_.Watermark);
+    ASSERT_NE(font_, nullptr);
+  }
+  const TextFont& Font() const { return *font_; }
+  FIBITMAP* BuildLayer() const { return BuildTextLayer(settings_.Watermark, font_.get(), Text()); }
 
   // The size of the text layer built on its own.
-  static Box LayerSize() {
-    ImagePtr layer(BuildTextLayer());
+  Box LayerSize() const {
+    ImagePtr layer(BuildLayer());
     if (!layer) return {};
     return {0, 0, Width(layer.get()), Height(layer.get())};
   }
@@ -168,7 +179,7 @@ class WatermarkPictureTest : public WatermarkFixture {
  protected:
   void SetUp() override {
     WatermarkFixture::SetUp();
-    auto& w = gSettings.Watermark;
+    auto& w = settings_.Watermark;
     w.DoWatermark = 2;
     w.ImagePosition = 0;
     w.ImageXOffset = w.ImageYOffset = 0;
@@ -185,7 +196,7 @@ class WatermarkPictureTest : public WatermarkFixture {
   void UsePicture(const std::string& name, FREE_IMAGE_FORMAT format, FIBITMAP* picture) {
     const std::string path = folder_ / name;
     ASSERT_TRUE(FreeImage_Save(format, picture, path.c_str(), 0));
-    gSettings.Watermark.Image = path;
+    settings_.Watermark.Image = path;
   }
   void UseRedPicture(int width, int height) {
     UsePicture("red.png", FIF_PNG, Uniform(width, height, kRed).get());
@@ -230,9 +241,8 @@ TEST_F(WatermarkTextExpansionTest, TokensAreReplacedAndTheRestKeepsItsCase) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    gSettings.Watermark.Text = c.text;
-    gContext.inputPath = c.input;
-    EXPECT_EQ(ExpandWatermarkText(), c.expected);
+    job_.inputPath = c.input;
+    EXPECT_EQ(ExpandWatermarkText(c.text, run_, job_, LocalNow()), c.expected);
   }
 }
 
@@ -242,31 +252,29 @@ TEST_F(WatermarkFontTest, LoadsInstalledFamiliesAndRefusesOthers) {
   struct Case {
     const char* family;
     int style, mode;
-    bool loads, hasFont;
+    bool hasFont;
   } const cases[] = {
-      {"Arial", 0, 1, true, true},
-      {"arial", 0, 1, true, true},
-      {"Liberation Serif", 3, 1, true, true},
-      {"DejaVu Sans", 1, 1, true, true},
-      {"NoSuchFontFamily", 0, 1, false, false},
-      {"Tahoma", 0, 1, false, false},
-      {"", 0, 1, false, false},
-      // Other modes draw no text: nothing to load, nothing to refuse.
-      {"NoSuchFontFamily", 0, 2, true, false},
-      {"Arial", 0, 0, true, false},
+      {"Arial", 0, 1, true},
+      {"arial", 0, 1, true},
+      {"Liberation Serif", 3, 1, true},
+      {"DejaVu Sans", 1, 1, true},
+      {"NoSuchFontFamily", 0, 1, false},
+      {"Tahoma", 0, 1, false},
+      {"", 0, 1, false},
+      // Other modes draw no text: nothing is loaded.
+      {"NoSuchFontFamily", 0, 2, false},
+      {"Arial", 0, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.family) + " mode " + std::to_string(c.mode));
-    // A font of an earlier run must not linger.
-    gContext.watermarkFont = LoadFont({"Arial", 12});
-    ASSERT_NE(gContext.watermarkFont, nullptr);
-    gSettings.Watermark.Font = c.family;
-    gSettings.Watermark.FontStyle = static_cast<int8_t>(c.style);
-    gSettings.Watermark.DoWatermark = static_cast<int8_t>(c.mode);
-    EXPECT_EQ(LoadWatermarkFont(), c.loads);
-    EXPECT_EQ(gContext.watermarkFont != nullptr, c.hasFont);
-    ReleaseWatermarkFont();
-    EXPECT_EQ(gContext.watermarkFont, nullptr);
+    settings_.Watermark.Font = c.family;
+    settings_.Watermark.FontStyle = static_cast<int8_t>(c.style);
+    settings_.Watermark.DoWatermark = static_cast<int8_t>(c.mode);
+    const std::shared_ptr<const TextFont> font = LoadWatermarkFont(settings_.Watermark);
+    ASSERT_EQ(font != nullptr, c.hasFont);
+    if (font) {
+      EXPECT_GT(MeasureText(*font, "Lumen", false).width, 0);
+    }
   }
 }
 
@@ -292,12 +300,12 @@ std::vector<int> RuledRows(FIBITMAP* layer) {
 }
 
 TEST_F(WatermarkTextTest, StylesAndEffectsReachTheFont) {
-  gSettings.Watermark.Text = "Lumen";
+  settings_.Watermark.Text = "Lumen";
   ImagePtr layers[4];
   for (int style = 0; style < 4; ++style) {
-    gSettings.Watermark.FontStyle = static_cast<int8_t>(style);
-    ASSERT_TRUE(LoadWatermarkFont());
-    layers[style].reset(BuildTextLayer());
+    settings_.Watermark.FontStyle = static_cast<int8_t>(style);
+    ASSERT_NO_FATAL_FAILURE(UseWatermarkFont());
+    layers[style].reset(BuildLayer());
     ASSERT_NE(layers[style], nullptr);
   }
   EXPECT_GT(Width(layers[1].get()), Width(layers[0].get())) << "bold is wider";
@@ -305,14 +313,14 @@ TEST_F(WatermarkTextTest, StylesAndEffectsReachTheFont) {
     for (int b = a + 1; b < 4; ++b)
       EXPECT_FALSE(SamePixels(layers[a].get(), layers[b].get())) << "styles " << a << ", " << b;
 
-  gSettings.Watermark.FontStyle = 0;
+  settings_.Watermark.FontStyle = 0;
   EXPECT_TRUE(RuledRows(layers[0].get()).empty());
   const int h = Height(layers[0].get());
   for (int effect : {1, 2}) {
     SCOPED_TRACE(effect == 1 ? "underline" : "strike-out");
-    gSettings.Watermark.FontEffect = static_cast<int8_t>(effect);
-    ASSERT_TRUE(LoadWatermarkFont());
-    ImagePtr layer(BuildTextLayer());
+    settings_.Watermark.FontEffect = static_cast<int8_t>(effect);
+    ASSERT_NO_FATAL_FAILURE(UseWatermarkFont());
+    ImagePtr layer(BuildLayer());
     ASSERT_NE(layer, nullptr);
     const std::vector<int> rows = RuledRows(layer.get());
     ASSERT_FALSE(rows.empty());
@@ -340,9 +348,9 @@ TEST_F(WatermarkTextTest, LineBreaksInAnyCaseStackLines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text + std::string(" leading ") + std::to_string(c.leading));
-    gSettings.Watermark.Text = c.text;
-    gSettings.Watermark.FontLeading = c.leading;
-    gSettings.Watermark.TextPadding = c.padding;
+    settings_.Watermark.Text = c.text;
+    settings_.Watermark.FontLeading = c.leading;
+    settings_.Watermark.TextPadding = c.padding;
     int lineWidth = 10, lineHeight = 10;
     for (const std::string& line : c.lines) {
       const TextExtent extent = MeasureText(Font(), line, false);
@@ -357,20 +365,23 @@ TEST_F(WatermarkTextTest, LineBreaksInAnyCaseStackLines) {
 }
 
 TEST_F(WatermarkTextTest, SingleLineFillsItsBoxAndEmptyTextLeavesPadding) {
-  gSettings.Watermark.Text = "Lumen";
-  gSettings.Watermark.TextPadding = 5;
+  settings_.Watermark.Text = "Lumen";
+  settings_.Watermark.TextPadding = 5;
   const TextExtent extent = MeasureText(Font(), "Lumen", false);
   EXPECT_EQ(ChangedArea(Watermarked(Uniform(200, 100, kGrey)).get(), kGrey),
             (Box{0, 0, extent.width + 10, extent.height + 10}));
 
-  gSettings.Watermark.Text = "";
-  gSettings.Watermark.TextPadding = 6;
+  settings_.Watermark.Text = "";
+  settings_.Watermark.TextPadding = 6;
   ImagePtr boxed = Watermarked(Uniform(200, 100, kGrey));
   EXPECT_EQ(ChangedArea(boxed.get(), kGrey), (Box{0, 0, 12, 12}));
   EXPECT_EQ(ColourAt(boxed.get(), 6, 6), kBlue);
+}
 
-  // Nothing to draw and no padding: no layer, and the file still converts.
-  gSettings.Watermark.TextPadding = 0;
+// Nothing to draw is not a failure: the file converts without a watermark.
+TEST_F(WatermarkTextTest, EmptyTextWithoutPaddingLeavesTheWatermarkOut) {
+  settings_.Watermark.Text = "";
+  settings_.Watermark.TextPadding = 0;
   ImagePtr empty = Watermarked(Uniform(200, 100, kGrey, 32));
   ExpectLeftOut(empty.get(), 200, 100, kGrey);
 }
@@ -386,8 +397,8 @@ int InkLeft(FIBITMAP* image, int top, int bottom) {
 
 TEST_F(WatermarkTextTest, AlignmentMovesTheShorterLines) {
   const int padding = 4;
-  gSettings.Watermark.Text = "Wide first line%EOL%ab";
-  gSettings.Watermark.TextPadding = padding;
+  settings_.Watermark.Text = "Wide first line%EOL%ab";
+  settings_.Watermark.TextPadding = padding;
   const TextExtent wide = MeasureText(Font(), "Wide first line", false),
                    narrow = MeasureText(Font(), "ab", false);
   const int step = std::max({10, wide.height, narrow.height});
@@ -395,7 +406,7 @@ TEST_F(WatermarkTextTest, AlignmentMovesTheShorterLines) {
 
   // Where each line's ink starts, left-aligned, then the shift each alignment gives.
   auto inkStarts = [&](int alignment) {
-    gSettings.Watermark.TextAlignment = static_cast<int8_t>(alignment);
+    settings_.Watermark.TextAlignment = static_cast<int8_t>(alignment);
     ImagePtr image = Watermarked(Uniform(300, 100, kGrey));
     return std::make_pair(InkLeft(image.get(), padding, padding + step),
                           InkLeft(image.get(), padding + step, padding + 2 * step));
@@ -417,24 +428,14 @@ TEST_F(WatermarkTextTest, AlignmentMovesTheShorterLines) {
   }
 
   // A single line fills its box and is not aligned.
-  gSettings.Watermark.Text = "ab";
-  gSettings.Watermark.TextAlignment = 0;
-  ImagePtr leftAligned(BuildTextLayer());
-  gSettings.Watermark.TextAlignment = 2;
-  ImagePtr rightAligned(BuildTextLayer());
+  settings_.Watermark.Text = "ab";
+  settings_.Watermark.TextAlignment = 0;
+  ImagePtr leftAligned(BuildLayer());
+  settings_.Watermark.TextAlignment = 2;
+  ImagePtr rightAligned(BuildLayer());
   ASSERT_NE(leftAligned, nullptr);
   ASSERT_NE(rightAligned, nullptr);
   EXPECT_TRUE(SamePixels(leftAligned.get(), rightAligned.get()));
-}
-
-TEST_F(WatermarkTextTest, TokensAreExpandedInTheBox) {
-  gSettings.Watermark.Text = "%WIDTH% wide";
-  ImagePtr expanded(BuildTextLayer());
-  gSettings.Watermark.Text = "640 wide";
-  ImagePtr literal(BuildTextLayer());
-  ASSERT_NE(expanded, nullptr);
-  ASSERT_NE(literal, nullptr);
-  EXPECT_TRUE(SamePixels(expanded.get(), literal.get()));
 }
 
 TEST_F(WatermarkTextTest, OpacitiesOfTextAndBox) {
@@ -451,14 +452,14 @@ TEST_F(WatermarkTextTest, OpacitiesOfTextAndBox) {
       {"PlainTransparentText", false, 0, false, true, false},
       {"AntialiasedTransparentText", true, 0, false, false, false},
   };
-  gSettings.Watermark.Text = "Lumen";
-  gSettings.Watermark.TextPadding = 2;
-  gSettings.Watermark.FontSize = 24;
-  ASSERT_TRUE(LoadWatermarkFont());
+  settings_.Watermark.Text = "Lumen";
+  settings_.Watermark.TextPadding = 2;
+  settings_.Watermark.FontSize = 24;
+  ASSERT_NO_FATAL_FAILURE(UseWatermarkFont());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    gSettings.Watermark.TextAntialiasing = c.antialiased;
-    gSettings.Watermark.TextOpacity = c.textOpacity;
+    settings_.Watermark.TextAntialiasing = c.antialiased;
+    settings_.Watermark.TextOpacity = c.textOpacity;
     const Box box = LayerSize();
     ImagePtr image = Watermarked(Uniform(200, 100, kGrey));
     int back = 0, fore = 0, holes = 0, other = 0;
@@ -478,21 +479,21 @@ TEST_F(WatermarkTextTest, OpacitiesOfTextAndBox) {
     bool antialiased;
     int backOpacity;
   } const boxCases[] = {{false, 128}, {true, 128}, {false, 0}, {true, 0}, {true, 255}};
-  gSettings.Watermark.TextOpacity = 255;
+  settings_.Watermark.TextOpacity = 255;
   for (const BoxCase& c : boxCases) {
     SCOPED_TRACE((c.antialiased ? "antialiased " : "plain ") + std::to_string(c.backOpacity));
-    gSettings.Watermark.TextAntialiasing = c.antialiased;
-    gSettings.Watermark.BackOpacity = c.backOpacity;
+    settings_.Watermark.TextAntialiasing = c.antialiased;
+    settings_.Watermark.BackOpacity = c.backOpacity;
     ImagePtr image = Watermarked(Uniform(200, 100, kGrey));
     const Rgb corner = ColourAt(image.get(), 0, 0);
     EXPECT_TRUE(Near(corner, Blend(kBlue, kGrey, c.backOpacity), 2)) << corner;
   }
 }
 
-TEST_F(WatermarkTextTest, WithoutFontTheFileConvertsWithoutWatermark) {
-  gContext.watermarkFont.reset();
-  ImagePtr image = Watermarked(Uniform(120, 80, kGrey, 32));
-  ExpectLeftOut(image.get(), 120, 80, kGrey);
+// A text watermark that cannot be drawn fails the image rather than leaving the text out.
+TEST_F(WatermarkTextTest, WithoutFontTheImageFails) {
+  font_.reset();
+  EXPECT_EQ(Watermarked(Uniform(120, 80, kGrey, 32)), nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -521,7 +522,7 @@ TEST_F(WatermarkTextTest, BoxLandsByItsPlacement) {
   // The default text and font, on the fixture's opaque blue box.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto& w = gSettings.Watermark;
+    auto& w = settings_.Watermark;
     w.TextPosition = static_cast<int8_t>(c.position);
     w.TextXOffset = c.xOffset;
     w.TextYOffset = c.yOffset;
@@ -535,32 +536,35 @@ TEST_F(WatermarkTextTest, BoxLandsByItsPlacement) {
 }
 
 TEST_F(WatermarkTextTest, NoRoomLeavesTheWatermarkOut) {
-  gSettings.Watermark.TextXOffset = 120;
+  settings_.Watermark.TextXOffset = 120;
   ImagePtr image = Watermarked(Uniform(120, 80, kGrey));
   ExpectLeftOut(image.get(), 120, 80, kGrey);
 }
 
-TEST_F(WatermarkTextTest, ExtremeNumbersLeaveTheWatermarkOut) {
+TEST_F(WatermarkTextTest, ExtremeNumbersNeverWrap) {
   // Settings come from files and the command line unchecked; sums of them must not wrap.
+  // Offsets and frames beyond the image leave no room, and the file converts without the
+  // watermark; a padding or leading that gives a block no canvas can hold fails the image.
   struct Case {
     const char* name;
     int position, xOffset, yOffset, padding, leading, frameLeft;
+    bool fails;
   } const cases[] = {
-      {"LargestXOffset", 0, INT_MAX, 0, 0, 0, 0},
-      {"LargestYOffset", 8, 10, INT_MAX, 0, 0, 0},
-      {"SmallestXOffsetAtRight", 2, INT_MIN, 0, 0, 0, 0},
-      {"SmallestYOffsetAtBottom", 8, 10, INT_MIN, 0, 0, 0},
-      {"LargestPadding", 0, 0, 0, INT_MAX, 0, 0},
-      {"SmallestPadding", 0, 0, 0, INT_MIN, 0, 0},
-      {"LargestLeading", 0, 0, 0, 0, INT_MAX, 0},
-      {"SmallestLeading", 0, 0, 0, 0, INT_MIN, 0},
-      {"LargestFrame", 8, 10, 10, 0, 0, INT_MAX},
-      {"SmallestFrame", 0, 10, 10, 0, 0, INT_MIN},
+      {"LargestXOffset", 0, INT_MAX, 0, 0, 0, 0, false},
+      {"LargestYOffset", 8, 10, INT_MAX, 0, 0, 0, false},
+      {"SmallestXOffsetAtRight", 2, INT_MIN, 0, 0, 0, 0, false},
+      {"SmallestYOffsetAtBottom", 8, 10, INT_MIN, 0, 0, 0, false},
+      {"LargestPadding", 0, 0, 0, INT_MAX, 0, 0, true},
+      {"SmallestPadding", 0, 0, 0, INT_MIN, 0, 0, true},
+      {"LargestLeading", 0, 0, 0, 0, INT_MAX, 0, true},
+      {"SmallestLeading", 0, 0, 0, 0, INT_MIN, 0, true},
+      {"LargestFrame", 8, 10, 10, 0, 0, INT_MAX, false},
+      {"SmallestFrame", 0, 10, 10, 0, 0, INT_MIN, false},
   };
-  gSettings.Watermark.Text = "Top%eol%Bottom";
+  settings_.Watermark.Text = "Top%eol%Bottom";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto& w = gSettings.Watermark;
+    auto& w = settings_.Watermark;
     w.TextPosition = static_cast<int8_t>(c.position);
     w.TextXOffset = c.xOffset;
     w.TextYOffset = c.yOffset;
@@ -569,7 +573,11 @@ TEST_F(WatermarkTextTest, ExtremeNumbersLeaveTheWatermarkOut) {
     w.TextBoundary = c.frameLeft != 0;
     SetFrame(c.frameLeft != 0, c.frameLeft, 20, 20, 20);
     ImagePtr image = Watermarked(Uniform(120, 80, kGrey));
-    ExpectLeftOut(image.get(), 120, 80, kGrey);
+    if (c.fails) {
+      EXPECT_EQ(image, nullptr);
+    } else {
+      ExpectLeftOut(image.get(), 120, 80, kGrey);
+    }
   }
 }
 
@@ -601,7 +609,7 @@ TEST_F(WatermarkPictureTest, NinePositionsWithOffsetsAndFrame) {
       {"FrameWithImageBoundary", 8, 1, 0, 162, 124},
   };
   UseRedPicture(31, 21);
-  auto& w = gSettings.Watermark;
+  auto& w = settings_.Watermark;
   w.ImageXOffset = 7;
   w.ImageYOffset = 5;
   for (const Case& c : cases) {
@@ -636,7 +644,7 @@ TEST_F(WatermarkPictureTest, CutToTheRoomKeepingTheTopLeftPart) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     UsePicture("gradient.png", FIF_PNG, MakeImage(c.width, c.height, PictureColour).get());
-    auto& w = gSettings.Watermark;
+    auto& w = settings_.Watermark;
     w.ImagePosition = static_cast<int8_t>(c.position);
     w.ImageXOffset = c.xOffset;
     w.ImageYOffset = c.yOffset;
@@ -668,7 +676,7 @@ TEST_F(WatermarkPictureTest, WithoutRoomOrPartlyOutsideTheFileConvertsWithoutIt)
   UseRedPicture(31, 21);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto& w = gSettings.Watermark;
+    auto& w = settings_.Watermark;
     w.ImagePosition = static_cast<int8_t>(c.position);
     w.ImageXOffset = c.xOffset;
     w.ImageYOffset = c.yOffset;
@@ -692,7 +700,7 @@ TEST_F(WatermarkPictureTest, PictureWithoutAlphaFadesTowardsBlack) {
       {"picture.bmp", FIF_BMP, 2},
       {"picture.jpg", FIF_JPEG, 4},
   };
-  gSettings.Watermark.ImageOpacity = 128;
+  settings_.Watermark.ImageOpacity = 128;
   const Rgb colour{200, 100, 50};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -713,7 +721,7 @@ TEST_F(WatermarkPictureTest, PictureWithAlphaBlendsWithTheImage) {
   for (const Case& c : cases) {
     SCOPED_TRACE("alpha " + std::to_string(c.alpha) + " opacity " + std::to_string(c.opacity));
     UsePicture("alpha.png", FIF_PNG, MakeTranslucent(40, 30, colour, c.alpha).get());
-    gSettings.Watermark.ImageOpacity = c.opacity;
+    settings_.Watermark.ImageOpacity = c.opacity;
     ImagePtr image = Watermarked(Uniform(100, 80, kWhite));
     const Rgb seen = ColourAt(image.get(), 20, 15);
     EXPECT_TRUE(Near(seen, Blend(colour, kWhite, c.combined), 2)) << seen;
@@ -731,7 +739,7 @@ TEST_F(WatermarkPictureTest, GreyscaleUsesItsWeights) {
       {{255, 0, 0}, 255, 76},     {{0, 255, 0}, 255, 149}, {{0, 0, 255}, 255, 28},
       {{200, 100, 50}, 255, 124}, {{255, 0, 0}, 128, 76},
   };
-  gSettings.Watermark.ImageGreyscale = 1;
+  settings_.Watermark.ImageGreyscale = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.colour) + " alpha " + std::to_string(c.alpha));
     if (c.alpha == 255)
@@ -747,11 +755,11 @@ TEST_F(WatermarkPictureTest, GreyscaleUsesItsWeights) {
 
 TEST_F(WatermarkPictureTest, TurnsByItsOwnRotation) {
   UseRedPicture(31, 21);
-  gSettings.Watermark.ImageRotation = 90;
+  settings_.Watermark.ImageRotation = 90;
   EXPECT_EQ(ChangedArea(Watermarked(Uniform(100, 80, kGrey)).get(), kGrey), (Box{0, 0, 21, 31}));
 }
 
-TEST_F(WatermarkPictureTest, UnusablePictureLeavesTheImage) {
+TEST_F(WatermarkPictureTest, UnusablePictureFailsTheImage) {
   const std::string text = folder_ / "notes.png", empty = folder_ / "empty.png",
                     tiff = folder_ / "picture.tif";
   std::ofstream(text) << "not a picture";
@@ -759,9 +767,8 @@ TEST_F(WatermarkPictureTest, UnusablePictureLeavesTheImage) {
   ASSERT_TRUE(FreeImage_Save(FIF_TIFF, Uniform(20, 20, kRed).get(), tiff.c_str(), 0));
   for (const std::string& path : {std::string(), folder_ / "missing.png", text, empty, tiff}) {
     SCOPED_TRACE(path);
-    gSettings.Watermark.Image = path;
-    ImagePtr image = Watermarked(Uniform(60, 40, kGrey, 32));
-    ExpectLeftOut(image.get(), 60, 40, kGrey);
+    settings_.Watermark.Image = path;
+    EXPECT_EQ(Watermarked(Uniform(60, 40, kGrey, 32)), nullptr);
   }
 }
 
@@ -769,8 +776,8 @@ TEST_F(WatermarkPictureTest, UnusablePictureLeavesTheImage) {
 // Rotation of the text box
 
 TEST_F(WatermarkTextTest, RotationTurnsTheBox) {
-  gSettings.Watermark.Text = "Lumen";
-  gSettings.Watermark.TextPadding = 3;
+  settings_.Watermark.Text = "Lumen";
+  settings_.Watermark.TextPadding = 3;
   const Box flat = LayerSize();
   ASSERT_GT(flat.w, flat.h);
   const double diagonal = (flat.w + flat.h) / std::sqrt(2.0);
@@ -785,14 +792,14 @@ TEST_F(WatermarkTextTest, RotationTurnsTheBox) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.angle);
-    gSettings.Watermark.TextRotation = c.angle;
+    settings_.Watermark.TextRotation = c.angle;
     const Box box = ChangedArea(Watermarked(Uniform(200, 200, kGrey)).get(), kGrey);
     EXPECT_NEAR(box.w, c.w, c.tolerance);
     EXPECT_NEAR(box.h, c.h, c.tolerance);
   }
 
   // The box is turned before it is cut: upright it fits an image narrower than the text.
-  gSettings.Watermark.TextRotation = 90;
+  settings_.Watermark.TextRotation = 90;
   const Box turned = ChangedArea(Watermarked(Uniform(flat.h + 4, 200, kGrey)).get(), kGrey);
   EXPECT_NEAR(turned.w, flat.h, 1);
   EXPECT_NEAR(turned.h, flat.w, 1);
@@ -805,19 +812,19 @@ using WatermarkStageTest = WatermarkFixture;
 
 TEST_F(WatermarkStageTest, NullPassesAndOffLeavesTheImageAlone) {
   for (int mode : {0, 1, 2}) {
-    gSettings.Watermark.DoWatermark = static_cast<int8_t>(mode);
-    EXPECT_EQ(ApplyWatermark(nullptr, 10, 10), nullptr) << mode;
+    settings_.Watermark.DoWatermark = static_cast<int8_t>(mode);
+    EXPECT_EQ(ApplyWatermark(nullptr, 10, 10, Input()), nullptr) << mode;
   }
 
-  gSettings.Watermark.DoWatermark = 0;
+  settings_.Watermark.DoWatermark = 0;
   ImagePtr image = Uniform(30, 20, kGrey, 32);
   FIBITMAP* given = image.get();
-  ImagePtr result(ApplyWatermark(image.release(), 30, 20));
+  ImagePtr result(ApplyWatermark(image.release(), 30, 20, Input()));
   EXPECT_EQ(result.get(), given);
   EXPECT_EQ(FreeImage_GetBPP(result.get()), 32u);
 
   // A mode that is neither text nor picture only brings the image to 24 bits.
-  gSettings.Watermark.DoWatermark = 3;
+  settings_.Watermark.DoWatermark = 3;
   ImagePtr other = Watermarked(Uniform(30, 20, kGrey, 32));
   ExpectLeftOut(other.get(), 30, 20, kGrey);
 }

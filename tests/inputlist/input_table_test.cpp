@@ -1,27 +1,23 @@
-// The input list: adding files, relative folders, folder scans, list files and the history.
+// The input list: adding files, relative folders, what imports collect, folder scans and list
+// files.
 #include "input_table.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "files.h"
 #include "folder_scan.h"
-#include "progress.h"
-#include "settings.h"
 #include "temp_folder.h"
 
 namespace {
 
 class InputListTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetSettings(gSettings, true);
-    ResetInputList();
-    gInput.consoleMode = true;
-    gProgress.resultCount = 0;
-    ResetProgress();
-  }
-
   // A small non-empty file at dir_/name, folders made as needed.
   std::string Touch(const std::string& name, const std::string& content = "x") {
     std::string path = dir_ / name;
@@ -34,11 +30,30 @@ class InputListTest : public ::testing::Test {
 
   std::vector<std::string> Paths() const {
     std::vector<std::string> paths;
-    for (const InputEntry& entry : gInput.table)
+    for (const InputEntry& entry : list_.table)
       paths.push_back(entry.path.substr(dir_.path().size()));
     return paths;
   }
 
+  // A step that notes each item and stops at item stopAt (never when 0).
+  ImportStep NoteItems(int32_t stopAt = 0) {
+    return [this, stopAt](int32_t item) {
+      items_.push_back(item);
+      return item != stopAt;
+    };
+  }
+
+  // Imports the folder list_.InputRoot as a job does: collects beside the list, then adds what
+  // it found; the number added.
+  int ImportRoot(int32_t stopAt = 0) {
+    InputCollector collector(list_, list_.InputRoot);
+    const int found = ImportFolder(list_.InputRoot, collector, NoteItems(stopAt));
+    EXPECT_EQ(AddInputEntries(list_, std::move(collector.found())), found);
+    return found;
+  }
+
+  InputList list_;
+  std::vector<int32_t> items_;  // what the import's step was called with
   TempFolder dir_;
 };
 
@@ -63,12 +78,12 @@ TEST_F(InputListTest, ExtensionRule) {
 TEST_F(InputListTest, AddInputFileTests) {
   const std::string a = Touch("a.hdr"), upper = Touch("A.hdr"), hdri = Touch("b.HDRI");
   const std::string empty = Touch("empty.hdr", ""), other = Touch("c.exr");
-  EXPECT_TRUE(AddInputFile(a));
-  EXPECT_FALSE(AddInputFile(a)) << "the same path twice";
-  EXPECT_TRUE(AddInputFile(upper)) << "letter case makes another path";
-  EXPECT_TRUE(AddInputFile(hdri));
-  EXPECT_FALSE(AddInputFile(empty));
-  EXPECT_FALSE(AddInputFile(other));
+  EXPECT_TRUE(AddInputFile(list_, a));
+  EXPECT_FALSE(AddInputFile(list_, a)) << "the same path twice";
+  EXPECT_TRUE(AddInputFile(list_, upper)) << "letter case makes another path";
+  EXPECT_TRUE(AddInputFile(list_, hdri));
+  EXPECT_FALSE(AddInputFile(list_, empty));
+  EXPECT_FALSE(AddInputFile(list_, other));
   EXPECT_EQ(Paths(), (std::vector<std::string>{"a.hdr", "A.hdr", "b.HDRI"}))
       << "in the order added";
 }
@@ -88,44 +103,58 @@ TEST_F(InputListTest, RelativeFolderOf) {
     EXPECT_EQ(RelativeFolderOf(path, root), relative) << path;
 }
 
-TEST_F(InputListTest, WindowModeChoosesTheOutputFolderFromTheFirstFile) {
-  gInput.consoleMode = false;
-  std::string field;
-  std::vector<std::string> rows;
-  gInput.onRowAdded = [&](const std::string& path) { rows.push_back(path); };
-  gInput.outputFieldText = [&] { return field; };
-  gInput.refreshOutputFolders = [&] { field = gInput.OutputFolder; };
-  const std::string x = Touch("shots/x.hdr"), y = Touch("elsewhere/y.hdr");
-  ASSERT_TRUE(AddInputFile(x));
-  EXPECT_EQ(gInput.OutputFolder, dir_ / "shots/");
-  EXPECT_EQ(RecentFolderAt(0), dir_ / "shots/");
-  ASSERT_TRUE(AddInputFile(y));
-  EXPECT_EQ(gInput.OutputFolder, dir_ / "shots/") << "a second file does not change it";
-  EXPECT_EQ(rows.size(), 2u);
-  gInput = InputList{};
+// An import collects what passes the tests and is new; the list takes only what it still lacks.
+TEST_F(InputListTest, ImportsSkipWhatTheListHoldsAndWhatTheyFoundBefore) {
+  const std::string a = Touch("root/a.hdr"), b = Touch("root/b.hdr"), c = Touch("root/sub/c.hdr");
+  list_.InputRoot = dir_ / "root/";
+  ASSERT_TRUE(AddInputFile(list_, a));
+  InputCollector collector(list_, list_.InputRoot);
+  EXPECT_FALSE(collector.Add(a)) << "in the list when the import started";
+  EXPECT_TRUE(collector.Add(b));
+  EXPECT_FALSE(collector.Add(b)) << "found twice";
+  EXPECT_TRUE(collector.Add(c));
+  EXPECT_FALSE(collector.Add(Touch("root/empty.hdr", "")));
+  EXPECT_FALSE(collector.Add(Touch("root/notes.txt")));
+  // The list gained b while the import ran: it is not listed twice.
+  ASSERT_TRUE(AddInputFile(list_, b));
+  EXPECT_EQ(AddInputEntries(list_, std::move(collector.found())), 1);
+  EXPECT_EQ(Paths(), (std::vector<std::string>{"root/a.hdr", "root/b.hdr", "root/sub/c.hdr"}));
+  std::vector<std::string> relative;
+  for (const InputEntry& entry : list_.table)
+    relative.push_back(entry.relativeFolder);
+  EXPECT_EQ(relative, (std::vector<std::string>{"", "", "sub/"}));
 }
 
 TEST_F(InputListTest, FolderImportCountsTopLevelEntries) {
   Touch("root/1.hdr"), Touch("root/2.hdr"), Touch("root/3.txt");
   Touch("root/sub/4.hdr"), Touch("root/sub/deeper/5.hdri"), Touch("root/other/6.hdr");
-  gInput.InputRoot = dir_ / "root/";
-  ImportFolderWorker();
-  EXPECT_EQ(gProgress.processedCount, 5);
-  EXPECT_EQ(gProgress.resultCount, 5);
+  list_.InputRoot = dir_ / "root/";
+  EXPECT_EQ(ImportRoot(), 5);
+  EXPECT_EQ(items_, (std::vector<int32_t>{1, 2, 3, 4, 5}));
   EXPECT_EQ(Paths(), (std::vector<std::string>{"root/1.hdr", "root/2.hdr", "root/other/6.hdr",
                                                "root/sub/4.hdr", "root/sub/deeper/5.hdri"}));
   std::vector<std::string> relative;
-  for (const InputEntry& entry : gInput.table)
+  for (const InputEntry& entry : list_.table)
     relative.push_back(entry.relativeFolder);
   EXPECT_EQ(relative, (std::vector<std::string>{"", "", "other/", "sub/", "sub/deeper/"}));
 }
 
 TEST_F(InputListTest, FolderImportStopsWhenAsked) {
-  Touch("root/1.hdr"), Touch("root/2.hdr");
-  gInput.InputRoot = dir_ / "root/";
-  gProgress.running = false;
-  ImportFolderWorker();
-  EXPECT_TRUE(gInput.table.empty());
+  Touch("root/1.hdr"), Touch("root/2.hdr"), Touch("root/3.hdr");
+  list_.InputRoot = dir_ / "root/";
+  const struct {
+    int32_t stopAt;
+    std::vector<std::string> paths;
+  } cases[] = {{1, {}}, {3, {"root/1.hdr", "root/2.hdr"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stopAt);
+    ResetInputList(list_);
+    list_.InputRoot = dir_ / "root/";
+    items_.clear();
+    ImportRoot(c.stopAt);
+    EXPECT_EQ(items_.back(), c.stopAt) << "no item after the stop";
+    EXPECT_EQ(Paths(), c.paths);
+  }
 }
 
 // A link back up the tree would make the walk endless.
@@ -133,18 +162,20 @@ TEST_F(InputListTest, ScanDoesNotFollowLinksIntoFoldersBeingWalked) {
   Touch("root/a/1.hdr");
   ASSERT_EQ(symlink((dir_ / "root").c_str(), (dir_ / "root/a/up").c_str()), 0);
   ASSERT_EQ(symlink((dir_ / "root/a").c_str(), (dir_ / "root/side").c_str()), 0);
-  EXPECT_EQ(ScanFolder(dir_ / "root/"), 2) << "a/1.hdr and, through the sideways link, side/1.hdr";
-  gInput.InputRoot = dir_ / "root/";
-  ImportFolderWorker();
-  EXPECT_EQ(gProgress.resultCount, 0) << "both already in the list";
+  InputCollector scan(list_, dir_ / "root/");
+  EXPECT_EQ(ScanFolder(dir_ / "root/", scan), 2)
+      << "a/1.hdr and, through the sideways link, side/1.hdr";
+  EXPECT_EQ(AddInputEntries(list_, std::move(scan.found())), 2);
+  list_.InputRoot = dir_ / "root/";
+  EXPECT_EQ(ImportRoot(), 0) << "both already in the list";
 }
 
 TEST_F(InputListTest, UnlistableFoldersContributeNothing) {
-  EXPECT_EQ(ScanFolder(dir_ / "missing/"), 0);
-  gInput.InputRoot = dir_ / "missing/";
-  ImportFolderWorker();
-  EXPECT_EQ(gProgress.processedCount, 0);
-  EXPECT_EQ(gProgress.resultCount, 0);
+  InputCollector scan(list_, dir_ / "missing/");
+  EXPECT_EQ(ScanFolder(dir_ / "missing/", scan), 0);
+  list_.InputRoot = dir_ / "missing/";
+  EXPECT_EQ(ImportRoot(), 0);
+  EXPECT_TRUE(items_.empty());
 }
 
 // The same list in every encoding a list file may come in.
@@ -185,28 +216,42 @@ TEST_F(InputListTest, ListFilesInEveryEncoding) {
   };
   for (const auto& [name, bytes] : files) {
     SCOPED_TRACE(name);
-    SetUp();
-    gInput.InputPath = Touch("list.txt", bytes);
-    ImportListWorker();
-    EXPECT_EQ(gProgress.processedCount, 4) << "blank lines and missing paths are not counted";
-    EXPECT_EQ(gProgress.resultCount, 3);
+    ResetInputList(list_);
+    items_.clear();
+    list_.InputPath = Touch("list.txt", bytes);
+    InputCollector collector(list_, list_.InputRoot);
+    EXPECT_EQ(ImportList(list_.InputPath, collector, NoteItems()), 3);
+    EXPECT_EQ(items_, (std::vector<int32_t>{1, 2, 3, 4}))
+        << "blank lines and missing paths are not counted";
+    EXPECT_EQ(AddInputEntries(list_, std::move(collector.found())), 3);
     EXPECT_EQ(Paths(), (std::vector<std::string>{"in/a.hdr", "in/é.hdr", "tree/sub/c.hdr"}));
   }
 }
 
 TEST_F(InputListTest, UnreadableListAddsNothing) {
-  gInput.InputPath = dir_ / "nope.txt";
-  ImportListWorker();
-  EXPECT_EQ(gProgress.resultCount, 0);
+  InputCollector collector(list_, list_.InputRoot);
+  EXPECT_EQ(ImportList(dir_ / "nope.txt", collector, NoteItems()), 0);
+  EXPECT_TRUE(items_.empty());
+  EXPECT_TRUE(collector.found().empty());
 }
 
-TEST_F(InputListTest, RecentFolders) {
-  gSettings.File.RecentOutFolders = "/A/\t/B/\t/C/\t/D/\t/E/";
-  EXPECT_FALSE(AddRecentFolder(""));
-  EXPECT_TRUE(AddRecentFolder("/c/"));
-  EXPECT_EQ(gSettings.File.RecentOutFolders, "/c/\t/A/\t/B/\t/D/\t/E/");
-  EXPECT_EQ(RecentFolderAt(4), "/E/");
-  EXPECT_EQ(RecentFolderAt(5), "");
+// A list file's line feeds, counted in blocks: one lying across a block edge counts once.
+TEST_F(InputListTest, CountLineFeeds) {
+  const struct {
+    const char* name;
+    std::string text;
+    int64_t feeds;
+  } cases[] = {
+      {"empty", "", 0},
+      {"no ending on the last line", "a\nb", 1},
+      {"CR LF and a lone CR", "a\r\nb\rc\n", 2},
+      {"across a block edge", std::string(65535, 'x') + "\n\n" + std::string(70000, '\n'), 70002},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CountLineFeeds(Touch("lines.txt", c.text)), c.feeds);
+  }
+  EXPECT_EQ(CountLineFeeds(dir_ / "missing.txt"), 0);
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+// Why a file did not convert, in words for the console's debug output.
+#include "conversion_report.h"
+
+#include <cstring>
+
+namespace {
+
+struct StepText {
+  ConvertStep step;
+  const char* text;
+};
+
+const StepText kStepTexts[] = {
+    {ConvertStep::Read, "the file cannot be read"},
+    {ConvertStep::Header, "not a Radiance picture, or a header this program cannot read"},
+    {ConvertStep::Decode, "the picture could not be decoded"},
+    {ConvertStep::Rotation, "the rotation failed"},
+    {ConvertStep::Resize, "the resize failed"},
+    {ConvertStep::IconSize, "scaling to the icon size failed"},
+    {ConvertStep::StandardType, "the conversion of grey levels failed"},
+    {ConvertStep::ToneMapping, "tone mapping refused the picture"},
+    {ConvertStep::ColorAdjustment, "the colour adjustment failed"},
+    {ConvertStep::Greyscale, "the greyscale conversion failed"},
+    {ConvertStep::Threshold, "the threshold failed"},
+    {ConvertStep::Dither, "dithering failed"},
+    {ConvertStep::Frame, "the frame could not be drawn"},
+    {ConvertStep::Watermark, "the watermark could not be made"},
+    {ConvertStep::OutputDepth, "the conversion to the output depth failed"},
+    {ConvertStep::Save, "the encoder could not write the file"},
+    {ConvertStep::Replace, "the output file could not be put in place"},
+};
+
+}  // namespace
+
+std::string DescribeFailure(const ConvertStatus& status) {
+  std::string text = "unknown";
+  for (const StepText& entry : kStepTexts)
+    if (entry.step == status.failed) text = entry.text;
+  if (status.systemError != 0) text += std::string(" (") + std::strerror(status.systemError) + ")";
+  return text;
+}

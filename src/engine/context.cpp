@@ -1,4 +1,0 @@
-// The one ConversionContext of the process.
-#include "context.h"
-
-ConversionContext gContext;
