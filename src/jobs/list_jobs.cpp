@@ -12,21 +12,22 @@ ImportJob::~ImportJob() {
 }
 
 std::unique_ptr<ImportJob> ImportJob::StartFolder(const InputList& list, std::string root) {
-  std::unique_ptr<ImportJob> job(new ImportJob(list, root));
-  job->Job::Start([raw = job.get(), root] {
-    const int found =
-        ImportFolder(root, raw->collector_, [raw](int32_t item) { return raw->Step(item); });
-    raw->Step(0);
-    return found;
+  return Launch(list, root, [root](InputCollector& collector, const ImportStep& step) {
+    return ImportFolder(root, collector, step);
   });
-  return job;
 }
 
 std::unique_ptr<ImportJob> ImportJob::StartList(const InputList& list, std::string path) {
-  std::unique_ptr<ImportJob> job(new ImportJob(list, list.InputRoot));
-  job->Job::Start([raw = job.get(), path] {
-    const int found =
-        ImportList(path, raw->collector_, [raw](int32_t item) { return raw->Step(item); });
+  return Launch(list, list.InputRoot, [path](InputCollector& collector, const ImportStep& step) {
+    return ImportList(path, collector, step);
+  });
+}
+
+std::unique_ptr<ImportJob> ImportJob::Launch(const InputList& list, std::string root,
+                                             Import import) {
+  std::unique_ptr<ImportJob> job(new ImportJob(list, std::move(root)));
+  job->Job::Start([raw = job.get(), import = std::move(import)] {
+    const int found = import(raw->collector_, [raw](int32_t item) { return raw->Step(item); });
     raw->Step(0);
     return found;
   });

@@ -2,11 +2,13 @@
 // writes the list to a file.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "folder_scan.h"
 #include "input_table.h"
 #include "job.h"
 
@@ -25,7 +27,10 @@ class ImportJob : public Job {
   std::vector<InputEntry> TakeFound();
 
  private:
+  using Import = std::function<int(InputCollector&, const ImportStep&)>;
+
   ImportJob(const InputList& list, std::string root);
+  static std::unique_ptr<ImportJob> Launch(const InputList& list, std::string root, Import import);
   // Hands what the collector found to TakeFound, then publishes the item reached.
   bool Step(int32_t item);
 
