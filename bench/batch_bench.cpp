@@ -57,8 +57,9 @@ FloatImage Scene(int seed) {
 
 struct ChildRun {
   double seconds = 0;
-  double peakMb = 0;  // ru_maxrss of the child
-  int exitCode = -1;  // -1: killed by a signal
+  double cpuSeconds = 0;  // user + system; less touched than the wall time by other load
+  double peakMb = 0;      // ru_maxrss of the child
+  int exitCode = -1;      // -1: killed by a signal
 };
 
 // A child's peak counts what it mapped before exec, which after fork is everything this
@@ -73,6 +74,8 @@ ChildRun RunChild(const std::function<int()>& body) {
   rusage usage{};
   wait4(child, &status, 0, &usage);
   result.seconds = Now() - start;
+  result.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                      (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   result.peakMb = usage.ru_maxrss / 1024.0;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
@@ -101,10 +104,10 @@ ChildRun RunBinary(const std::string& binary, const std::vector<std::string>& ar
 }
 
 // Converts every input with ConvertFile in a child process; the child reports the sum of the
-// conversion times (not its start-up) through a pipe.
+// conversion times (not its start-up) through a pipe. Negative when a conversion failed.
 double EngineSeconds(const TempFolder& dir) {
   int fds[2];
-  if (pipe(fds) != 0) return 0;
+  if (pipe(fds) != 0) return -1;
   const ChildRun run = RunChild([&] {
     close(fds[0]);
     InitialiseImageLibraries();
@@ -126,8 +129,10 @@ double EngineSeconds(const TempFolder& dir) {
   });
   close(fds[1]);
   double sum = 0;
-  if (read(fds[0], &sum, sizeof sum) != static_cast<ssize_t>(sizeof sum) || run.exitCode != 0)
+  if (read(fds[0], &sum, sizeof sum) != static_cast<ssize_t>(sizeof sum) || run.exitCode != 0) {
     std::fprintf(stderr, "a conversion in process failed\n");
+    sum = -1;
+  }
   close(fds[0]);
   return sum;
 }
@@ -170,27 +175,32 @@ int main(int argc, char** argv) {
   auto batchArgs = [&](const char* out, const char* threads) {
     return std::vector<std::string>{"-i", dir / "in", "-o", dir / out, "-c", "png", "-q", threads};
   };
-  std::vector<double> engineTimes, serialTimes, parallelTimes;
+  std::vector<double> engineTimes, serialTimes, parallelTimes, serialCpu, parallelCpu;
   double serialPeak = 0, parallelPeak = 0, onePeak = 0;
   bool failed = false;
-  auto keep = [&](const ChildRun& run, std::vector<double>& times, double& peak) {
+  auto keep = [&](const ChildRun& run, std::vector<double>& times, std::vector<double>& cpu,
+                  double& peak) {
     times.push_back(run.seconds);
+    cpu.push_back(run.cpuSeconds);
     peak = std::max(peak, run.peakMb);
     failed = failed || run.exitCode != 0;
   };
   // Rounds take turns at which run goes first, so the machine's drift touches all alike.
   for (int round = 0; round < rounds; ++round) {
     auto serial = [&] {
-      keep(RunBinary(binary, batchArgs("serial", "--threads=1")), serialTimes, serialPeak);
+      keep(RunBinary(binary, batchArgs("serial", "--threads=1")), serialTimes, serialCpu,
+           serialPeak);
     };
     auto parallel = [&] {
-      keep(RunBinary(binary, batchArgs("parallel", "--threads=0")), parallelTimes, parallelPeak);
+      keep(RunBinary(binary, batchArgs("parallel", "--threads=0")), parallelTimes, parallelCpu,
+           parallelPeak);
     };
     if (round % 2)
       parallel(), serial();
     else
       serial(), parallel();
     engineTimes.push_back(EngineSeconds(dir));
+    failed = failed || engineTimes.back() < 0;
     const ChildRun one = RunBinary(
         binary, {"-i", dir / "one/f0.hdr", "-o", dir / "single", "-c", "png", "-q", "--threads=1"});
     onePeak = std::max(onePeak, one.peakMb);
@@ -205,14 +215,15 @@ int main(int argc, char** argv) {
 
   std::printf("%d files of %d x %d to png, median of %d rounds; peaks are the largest\n", kFiles,
               kWidth, kHeight, rounds);
-  std::printf("one thread          %8.2f s\n", serial);
-  std::printf("%d threads           %8.2f s\n", threads, parallel);
-  std::printf("parallel / one      %8.3f\n", parallel / serial);
-  std::printf("sum of ConvertFile  %8.2f s\n", engine);
-  std::printf("one thread / sum    %8.3f\n", serial / engine);
-  std::printf("peak, one thread    %8.1f MB\n", serialPeak);
-  std::printf("peak, %d threads     %8.1f MB\n", threads, parallelPeak);
-  std::printf("peak, one file      %8.1f MB (FreeImage alone: %.1f MB)\n", onePeak, bareMb);
+  const std::string all = std::to_string(threads) + " threads";
+  std::printf("%-20s %8.2f s (cpu %.2f s)\n", "one thread", serial, Median(serialCpu));
+  std::printf("%-20s %8.2f s (cpu %.2f s)\n", all.c_str(), parallel, Median(parallelCpu));
+  std::printf("%-20s %8.3f\n", "parallel / one", parallel / serial);
+  std::printf("%-20s %8.2f s\n", "sum of ConvertFile", engine);
+  std::printf("%-20s %8.3f\n", "one thread / sum", serial / engine);
+  std::printf("%-20s %8.1f MB\n", "peak, one thread", serialPeak);
+  std::printf("%-20s %8.1f MB\n", ("peak, " + all).c_str(), parallelPeak);
+  std::printf("%-20s %8.1f MB (FreeImage alone: %.1f MB)\n", "peak, one file", onePeak, bareMb);
   std::printf("parallel peak within %d x one file + 20 MB (%.1f MB): %s\n", threads, budgetMb,
               parallelPeak <= budgetMb ? "yes" : "no");
   return failed ? 1 : 0;
