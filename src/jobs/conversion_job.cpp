@@ -81,6 +81,7 @@ ConversionJob::~ConversionJob() {
 }
 
 NameCounters ConversionJob::counters() const {
+  std::lock_guard<std::mutex> guard(mutex_);
   return counters_;
 }
 

@@ -37,7 +37,7 @@ class ConversionJob : public Job {
   static std::unique_ptr<ConversionJob> Start(ConversionRequest request);
   ~ConversionJob() override;
 
-  // After the job: the counters the next run starts from.
+  // The counters the next file would take; after the job, those the next run starts from.
   NameCounters counters() const;
   // The number of entries the job converts (its shard of the list).
   int32_t fileCount() const { return static_cast<int32_t>(files_.size()); }
@@ -63,7 +63,7 @@ class ConversionJob : public Job {
   bool rerenderOnCounters_;  // the watermark shows %n% or %rnd%
   size_t window_ = 1;        // files rendered ahead of the oldest not yet committed
 
-  std::mutex mutex_;  // guards the fields below and every slot's job and rendered flag
+  mutable std::mutex mutex_;  // guards the fields below and every slot's job and rendered flag
   std::condition_variable changed_;
   size_t next_ = 0;       // the next file a renderer takes
   size_t committed_ = 0;  // files committed so far
