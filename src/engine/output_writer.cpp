@@ -102,28 +102,22 @@ bool SaveJxrFile(FIBITMAP* image, const std::string& path, const WriteRequest&) 
 
 using Writer = bool (*)(FIBITMAP*, const std::string&, const WriteRequest&);
 
-// The writer of each entry of the format table's writer column.
-Writer WriterOf(FormatWriter writer) {
-  switch (writer) {
-    case FormatWriter::Bmp:
-      return SaveBmp;
-    case FormatWriter::Ico:
-      return SaveIco;
-    case FormatWriter::Jxr:
-      return SaveJxrFile;
-    case FormatWriter::Pbm:
-      return SavePbm;
-    case FormatWriter::Pfm:
-      return SavePfm;
-    case FormatWriter::Tiff:
-      return SaveTiff;
-    case FormatWriter::DevIL:
-      return SaveDevil;
-    case FormatWriter::FreeImage:
-      break;
-  }
-  return SaveWithFreeImage;
-}
+struct WriterEntry {
+  FormatWriter writer;
+  Writer write;
+};
+
+// The writer behind each entry of the format table's writer column.
+const WriterEntry kWriters[] = {
+    {FormatWriter::FreeImage, SaveWithFreeImage},
+    {FormatWriter::Bmp, SaveBmp},
+    {FormatWriter::Ico, SaveIco},
+    {FormatWriter::Jxr, SaveJxrFile},
+    {FormatWriter::Pbm, SavePbm},
+    {FormatWriter::Pfm, SavePfm},
+    {FormatWriter::Tiff, SaveTiff},
+    {FormatWriter::DevIL, SaveDevil},
+};
 
 }  // namespace
 
@@ -131,5 +125,8 @@ bool WriteOutputFile(FIBITMAP* image, const std::string& path, const OutputForma
                      int32_t bitsPerPixel, const OutputSettings& out) {
   const FormatEntry* entry = FindOutputFormat(format.extension);
   if (!image || !entry) return false;
-  return WriterOf(entry->writer)(image, path, WriteRequest{format, bitsPerPixel, out});
+  for (const WriterEntry& candidate : kWriters)
+    if (candidate.writer == entry->writer)
+      return candidate.write(image, path, WriteRequest{format, bitsPerPixel, out});
+  return false;
 }
