@@ -84,6 +84,21 @@ int32_t ResolveAutomaticDepth(const std::string& ext, int32_t sourceDepth) {
 
 namespace {
 
+// 16-bit colour from the image. FreeImage widens an 8-bit channel as v * 256, so white
+// becomes 65280; a channel that came from 8 bits is made v * 257, which spans 0..65535.
+FIBITMAP* ToRgb16(FIBITMAP* image) {
+  const bool fromBytes = FreeImage_GetImageType(image) == FIT_BITMAP;
+  FIBITMAP* wide = FreeImage_ConvertToRGB16(image);
+  if (!wide || !fromBytes) return wide;
+  const unsigned width = FreeImage_GetWidth(wide), height = FreeImage_GetHeight(wide);
+  for (unsigned y = 0; y < height; ++y) {
+    auto* channel = reinterpret_cast<WORD*>(FreeImage_GetScanLine(wide, static_cast<int>(y)));
+    for (unsigned i = 0; i < 3 * width; ++i)
+      channel[i] = static_cast<WORD>(channel[i] | channel[i] >> 8);
+  }
+  return wide;
+}
+
 // The greyscale path of an 8-bit target: formats that store grey rather than a palette.
 bool StoresEightBitGrey(const std::string& ext) {
   return ext == "j2k" || ext == "jp2" || ext == "jpg" || ext == "jxr";
@@ -101,7 +116,7 @@ FIBITMAP* ConvertToOutputDepth(FIBITMAP* image, const std::string& ext, int32_t 
     case 96:
       return FreeImage_ConvertToRGBF(source.get());
     case 48:
-      return FreeImage_ConvertToRGB16(source.get());
+      return ToRgb16(source.get());
     case 32:
       return FreeImage_ConvertTo32Bits(source.get());
     case 24:

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bitmaps.h"
 #include "context.h"
 #include "default_settings.h"
 #include "identity.h"
@@ -187,6 +188,30 @@ TEST_F(Encoding, DepthConversionEdges) {
 
   // A depth no format offers gives no image (and releases the input: the sanitizer run checks).
   EXPECT_EQ(ConvertToOutputDepth(Gradient(8, 8).release(), "png", 12), nullptr);
+}
+
+// 8-bit channels widen to the whole 16-bit range: 0 stays 0, 255 becomes 65535, 128 32896,
+// from 24 and from 32 bits.
+TEST_F(Encoding, SixteenBitChannelsFromBytesSpanTheWholeRange) {
+  for (const int depth : {24, 32}) {
+    SCOPED_TRACE(depth);
+    ImagePtr source = MakeImage(
+        3, 1,
+        [](int x, int) {
+          const uint8_t levels[] = {0, 128, 255};
+          return Rgb{levels[x], levels[2 - x], 255};
+        },
+        depth);
+    ImagePtr wide(ConvertToOutputDepth(source.release(), "png", 48));
+    ASSERT_TRUE(wide);
+    const auto* pixels = reinterpret_cast<const FIRGB16*>(FreeImage_GetScanLine(wide.get(), 0));
+    const WORD expected[] = {0, 32896, 65535};
+    for (int x = 0; x < 3; ++x) {
+      EXPECT_EQ(pixels[x].red, expected[x]);
+      EXPECT_EQ(pixels[x].green, expected[2 - x]);
+      EXPECT_EQ(pixels[x].blue, 65535);
+    }
+  }
 }
 
 TEST_F(Encoding, CountUsedPaletteEntriesReadsOnlyThePixelsOfEachRow) {
