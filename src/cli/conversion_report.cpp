@@ -28,6 +28,7 @@ const StepText kStepTexts[] = {
     {ConvertStep::OutputDepth, "the conversion to the output depth failed"},
     {ConvertStep::Save, "the encoder could not write the file"},
     {ConvertStep::Replace, "the output file could not be put in place"},
+    {ConvertStep::OutputIsInput, "the output would replace the input file"},
 };
 
 }  // namespace

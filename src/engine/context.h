@@ -49,8 +49,9 @@ enum class ConvertStep {
   Frame,
   Watermark,
   OutputDepth,
-  Save,     // the encoder or the write of the temporary file
-  Replace,  // renaming the temporary file over the output
+  Save,           // the encoder or the write of the temporary file
+  Replace,        // renaming the temporary file over the output
+  OutputIsInput,  // the output would replace the file being converted
 };
 
 struct ConvertStatus {

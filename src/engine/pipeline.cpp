@@ -129,6 +129,13 @@ ConvertStatus RenderFile(const Settings& settings, const RunContext& run, FileJo
 
 ConvertStatus CommitFile(const Settings& settings, const RunContext& run, FileJob& job) {
   job.outputPath = BuildOutputPath(settings.Advanced, run, job);
+  // A name that leads back to the input (converting hdr into its own folder, a link) would
+  // replace the picture with its converted copy.
+  if (IsSameFile(job.inputPath, job.outputPath)) {
+    job.status = Failed(ConvertStep::OutputIsInput);
+    DiscardFile(job);
+    return job.status;
+  }
   // The rename replaces an existing output in one step: it is never lost to a failed save.
   if (RenameFile(job.temporaryPath, job.outputPath)) {
     job.status = ConvertStatus{};

@@ -20,6 +20,8 @@ bool WriteAll(int fd, const void* data, size_t size);
 // Writes all of data to a new file at path; false (and no file left) when any byte failed,
 // with errno telling why.
 bool WriteWholeFile(const std::string& path, const void* data, size_t size);
+// True when both paths name one existing file, through links or other names.
+bool IsSameFile(const std::string& a, const std::string& b);
 // Adds "/" when text is not empty and does not end in one.
 std::string WithTrailingSlash(const std::string& text);
 // Everything up to and including the last "/", or empty.

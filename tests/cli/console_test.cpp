@@ -287,6 +287,21 @@ TEST_F(Console, WatermarkWithoutRoomIsLeftOut) {
   EXPECT_EQ(Identify(dir_ / "in/a.png", "%w %h"), "48 40");
 }
 
+// Converting a Radiance file to hdr next to itself would replace it with the converted copy.
+TEST_F(Console, AnOutputOverItsOwnInputFailsAndKeepsTheInput) {
+  Hdr("a.hdr");
+  const std::string before = ReadFileBytes(dir_ / "a.hdr");
+  Result r = Run("-i a.hdr -c hdr -d");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(ReadFileBytes(dir_ / "a.hdr"), before);
+  EXPECT_EQ(ListFolder(dir_.path()), std::vector<std::string>{"a.hdr"});
+  EXPECT_NE(r.out.find("[ERROR] Unable to convert the file!\n"
+                       "Cause: the output would replace the input file\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("[OK]"), std::string::npos);
+}
+
 TEST_F(Console, HelpAndVersion) {
   Result help = Run("-H");
   size_t lines = 0;

@@ -4,6 +4,7 @@
 #include "pipeline.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -231,6 +232,14 @@ TEST_F(Pipeline, FailuresNameTheirCause) {
        [this] { ASSERT_TRUE(MakeFolder(out_ / "picture.png")); }, ConvertStep::Replace, EISDIR},
       {"text watermark without its font", picture, "png",
        [this] { settings_.Watermark.DoWatermark = 1; }, ConvertStep::Watermark, 0},
+      {"output over its own input", picture, "hdr", [this] { run_.outputFolder = in_.path(); },
+       ConvertStep::OutputIsInput, 0},
+      {"output over its input through a link", picture, "hdr",
+       [this] {
+         ASSERT_EQ(symlink(in_.path().c_str(), (out_ / "link").c_str()), 0);
+         run_.outputFolder = out_ / "link/";
+       },
+       ConvertStep::OutputIsInput, 0},
       {"watermark picture that does not load", picture, "png",
        [this] {
          settings_.Watermark.DoWatermark = 2;
@@ -238,6 +247,8 @@ TEST_F(Pipeline, FailuresNameTheirCause) {
        },
        ConvertStep::Watermark, 0},
   };
+  const std::vector<std::string> inputs = ListFolder(in_.path());
+  const std::string pictureBytes = ReadFileBytes(picture);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     settings_ = DefaultSettings();
@@ -253,6 +264,9 @@ TEST_F(Pipeline, FailuresNameTheirCause) {
     }
     EXPECT_EQ(ListFolder(out_.path()), before);
     EXPECT_TRUE(job_.temporaryPath.empty()) << job_.temporaryPath;
+    EXPECT_EQ(ListFolder(in_.path()), inputs) << "the inputs stay as they were";
+    EXPECT_EQ(ReadFileBytes(picture), pictureBytes);
+    RemoveFile(out_ / "link");
   }
 }
 
