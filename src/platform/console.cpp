@@ -8,12 +8,17 @@
 #include <cstdio>
 #include <mutex>
 
+#include "unicode.h"
+
 namespace {
 std::mutex lock;  // the worker thread prints too
 
+// Lines carry file names, which may hold anything but "/" and NUL: control characters in them
+// are shown escaped rather than sent to the terminal.
 void Write(FILE* stream, const std::string& text) {
+  const std::string shown = EscapeControls(text);
   std::lock_guard<std::mutex> guard(lock);
-  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fwrite(shown.data(), 1, shown.size(), stream);
   std::fputc('\n', stream);
   std::fflush(stream);
 }

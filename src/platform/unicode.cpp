@@ -5,33 +5,42 @@
 
 namespace {
 
+// Calls visit(code point, first byte, length) for each character, and visit(-1, byte, 1) for
+// each byte that does not decode.
+template <typename Visit>
+void WalkCodePoints(const std::string& text, Visit visit) {
+  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+  utf8proc_ssize_t left = static_cast<utf8proc_ssize_t>(text.size());
+  while (left > 0) {
+    utf8proc_int32_t cp;
+    utf8proc_ssize_t n = utf8proc_iterate(p, left, &cp);
+    if (n <= 0) {
+      cp = -1;
+      n = 1;
+    }
+    visit(cp, reinterpret_cast<const char*>(p), static_cast<size_t>(n));
+    p += n;
+    left -= n;
+  }
+}
+
 // Maps each code point with map(code point, index of the character); bytes that do not decode are
 // copied as they are.
 template <typename Map>
 std::string MapCodePoints(const std::string& text, Map map) {
   std::string out;
   out.reserve(text.size());
-  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
-  utf8proc_ssize_t left = static_cast<utf8proc_ssize_t>(text.size());
   size_t index = 0;
-  while (left > 0) {
-    utf8proc_int32_t cp;
-    utf8proc_ssize_t n = utf8proc_iterate(p, left, &cp);
-    if (n <= 0) {
-      out.push_back(static_cast<char>(*p));
-      ++p;
-      --left;
-      ++index;
-      continue;
+  WalkCodePoints(text, [&](utf8proc_int32_t cp, const char* bytes, size_t length) {
+    if (cp < 0) {
+      out.append(bytes, length);
+    } else {
+      utf8proc_uint8_t buffer[4];
+      const utf8proc_ssize_t m = utf8proc_encode_char(map(cp, index), buffer);
+      out.append(reinterpret_cast<char*>(buffer), static_cast<size_t>(m));
     }
-    utf8proc_int32_t mapped = map(cp, index);
-    utf8proc_uint8_t buffer[4];
-    utf8proc_ssize_t m = utf8proc_encode_char(mapped, buffer);
-    out.append(reinterpret_cast<char*>(buffer), static_cast<size_t>(m));
-    p += n;
-    left -= n;
     ++index;
-  }
+  });
   return out;
 }
 
@@ -67,4 +76,23 @@ std::string Trim(const std::string& text, const char* characters) {
   const size_t begin = text.find_first_not_of(characters);
   if (begin == std::string::npos) return std::string();
   return text.substr(begin, text.find_last_not_of(characters) - begin + 1);
+}
+
+std::string EscapeControls(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  WalkCodePoints(text, [&out](utf8proc_int32_t cp, const char* bytes, size_t length) {
+    const bool control = cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
+    if (!control) {
+      out.append(bytes, length);
+      return;
+    }
+    // A byte that does not decode shows as itself; a control character by its code.
+    const unsigned value = cp < 0 ? static_cast<unsigned char>(*bytes) : static_cast<unsigned>(cp);
+    static const char kHex[] = "0123456789ABCDEF";
+    out += "\\x";
+    out += kHex[value >> 4];
+    out += kHex[value & 15];
+  });
+  return out;
 }

@@ -14,3 +14,7 @@ std::string AsciiLower(std::string text);
 
 // The text without the leading and trailing bytes found in characters (" \t", " ", ...).
 std::string Trim(const std::string& text, const char* characters);
+
+// Control characters (C0, DEL, C1) and bytes that are not UTF-8 written as "\xHH", so a name
+// shown on a terminal cannot move the cursor, clear the screen or set the title.
+std::string EscapeControls(const std::string& text);

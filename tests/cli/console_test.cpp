@@ -302,6 +302,18 @@ TEST_F(Console, AnOutputOverItsOwnInputFailsAndKeepsTheInput) {
   EXPECT_EQ(r.out.find("[OK]"), std::string::npos);
 }
 
+// A name may hold terminal escape sequences and line breaks: the lines show them escaped, and
+// the file converts.
+TEST_F(Console, ControlCharactersInNamesAreShownEscaped) {
+  Hdr("in/a\x1b[2Jb\nc.hdr");
+  Result r = Run("-i in -c png -d");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(PathExists(dir_ / "in/a\x1b[2Jb\nc.png"));
+  EXPECT_NE(r.out.find("Processing: " + dir_ / "in/a\\x1B[2Jb\\x0Ac.hdr\n"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+}
+
 TEST_F(Console, HelpAndVersion) {
   Result help = Run("-H");
   size_t lines = 0;

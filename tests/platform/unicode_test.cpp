@@ -46,3 +46,20 @@ TEST(Unicode, InvalidBytesPassThrough) {
 }
 
 }  // namespace
+
+TEST(Unicode, EscapeControlsLeavesOnlyPrintableText) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain name.hdr", "plain name.hdr"},
+      {"caf\u00e9 \u65e5\u672c.hdr", "caf\u00e9 \u65e5\u672c.hdr"},
+      {"a\x1b]0;owned\x07"
+       "b",
+       "a\\x1B]0;owned\\x07b"},
+      {"line\nbreak\r\t", "line\\x0Abreak\\x0D\\x09"},
+      {"del\x7f", "del\\x7F"},
+      {"c1 \u0085 \u009b", "c1 \\x85 \\x9B"},
+      {"bad \xff\xc3 utf8", "bad \\xFF\\xC3 utf8"},
+      {"", ""},
+  };
+  for (const auto& [text, shown] : cases)
+    EXPECT_EQ(EscapeControls(text), shown) << text;
+}
