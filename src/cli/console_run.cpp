@@ -97,7 +97,7 @@ bool CheckOutput(Run& run, const std::string& text) {
 bool CheckFormat(const Run& run, const std::string& ext) {
   const auto& out = run.settings.Output;
   const std::string upper = AsciiUpper(ext);
-  const int32_t bpp = PrepareOutputFormat(ext, out).bitsPerPixel;
+  const int32_t bpp = run.context.outputFormat.bitsPerPixel;
   run.Debug(upper + " BPP: " + Number(bpp));
   int32_t quality = 50;
   if (ext == "bmp") {
@@ -288,12 +288,12 @@ int RunConsoleConversion(const Settings& settings, const ConsoleRequest& request
   run.Debug("Conversion: " + ext);
   if (OutputExtensionIndex(ext) < 0)
     return Run::Fail("Error: Invalid conversion type"), kNothingDone;
+  run.context.outputFormat = PrepareOutputFormat(ext, settings.Output);
   if (!CheckFormat(run, ext) || !CheckTransform(run) || !CheckAdjustment(run)) return kNothingDone;
   EchoFrame(run);
   if (!CheckWatermark(run)) return kNothingDone;
   EchoAdvanced(run);
 
-  run.context.outputFormat = PrepareOutputFormat(ext, settings.Output);
   run.context.outputFolder = run.input.OutputFolder;
   run.Progress(GetText("General", "Importing"));
   const int32_t imported = Import(run);
