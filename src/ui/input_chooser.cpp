@@ -4,15 +4,17 @@
 #include <QDialog>
 #include <QLabel>
 #include <QToolButton>
+#include <algorithm>
 
 #include "keyboard.h"
+#include "text_room.h"
 #include "text_table.h"
 
 namespace {
 
-QToolButton* ImageButton(QDialog* window, const QPixmap& image, int x) {
+QToolButton* ImageButton(QDialog* window, const QPixmap& image, int centre) {
   auto* button = new QToolButton(window);
-  button->setGeometry(x, 30, 80, 80);
+  button->setGeometry(centre - 40, 30, 80, 80);
   button->setIcon(QIcon(image));
   button->setIconSize(QSize(48, 48));
   button->setFocusPolicy(Qt::StrongFocus);
@@ -20,9 +22,9 @@ QToolButton* ImageButton(QDialog* window, const QPixmap& image, int x) {
   return button;
 }
 
-QLabel* Caption(QDialog* window, const char* key, int x) {
-  auto* caption = new QLabel(QString::fromStdString(GetText("Menu", key)), window);
-  caption->setGeometry(x, 120, 120, 30);
+QLabel* Caption(QDialog* window, const QString& text, int centre, int width) {
+  auto* caption = new QLabel(text, window);
+  caption->setGeometry(centre - width / 2, 120, width, 30 + ExtraLineHeight(window->font()));
   caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   return caption;
 }
@@ -32,11 +34,16 @@ QLabel* Caption(QDialog* window, const char* key, int x) {
 InputChoice ChooseInputKind(QWidget* owner, const ThemeImages& images) {
   QDialog window(owner);
   window.setWindowTitle(QString::fromStdString(GetText("Menu", "Select Input Files")));
-  window.setFixedSize(270, 160);
-  QToolButton* files = ImageButton(&window, images.Button("InFiles"), 30);
-  QToolButton* folder = ImageButton(&window, images.Button("InFolder"), 160);
-  Caption(&window, "Select Input File", 10);
-  Caption(&window, "Select Input Folder", 140);
+  // Each button centred over its caption, 130 pixels apart; longer captions move them apart.
+  const QString filesText = QString::fromStdString(GetText("Menu", "Select Input File"));
+  const QString folderText = QString::fromStdString(GetText("Menu", "Select Input Folder"));
+  const int captionWidth = std::max(120, WidestText(window.font(), {filesText, folderText}) + 4);
+  const int left = captionWidth / 2 + 10, right = left + captionWidth + 10;
+  window.setFixedSize(right + left, 160 + ExtraLineHeight(window.font()));
+  QToolButton* files = ImageButton(&window, images.Button("InFiles"), left);
+  QToolButton* folder = ImageButton(&window, images.Button("InFolder"), right);
+  Caption(&window, filesText, left, captionWidth);
+  Caption(&window, folderText, right, captionWidth);
   InputChoice choice = InputChoice::None;
   QObject::connect(files, &QToolButton::clicked, &window, [&] {
     choice = InputChoice::Files;

@@ -18,6 +18,7 @@ struct MainLayout {
   Rect outputFolderLabel, outputFolderField, outputFolderButton;
   Rect outputFormatLabel, outputFormatField, optionsButton;
   Rect convertButton;
+  int extraLineHeight = 0;  // how much taller the font's lines are than the table's
 };
 
 // The smallest inner size of the main window.
@@ -29,12 +30,16 @@ constexpr int kMainWindowMinWidth = 510, kMainWindowMinHeight = 330;
 // puts it in the middle of the area instead (its stored place lies on no screen).
 Rect FitWindowOnScreen(const Rect& available, const Rect& stored, bool centre);
 
-// The controls where the window first puts them.
-MainLayout InitialMainLayout();
+// The controls where the window first puts them. The table is drawn for lines of text 14
+// pixels high; a font whose lines are extraLineHeight pixels taller makes each label and field
+// that much taller, and the rows below them move down.
+MainLayout InitialMainLayout(int extraLineHeight = 0);
+// The smallest inner height of the main window with that layout's font.
+int MainWindowMinHeight(const MainLayout& layout);
 
 // The layout for an inner width and the height between the bottom of the toolbar and the top
 // of the status bar, toolbarHeight being the toolbar's own. What the resize leaves alone
-// (the controls' left edges, the label sizes, the Convert button's top and size) is kept from
-// current.
+// (the controls' left edges, the label sizes, the Convert button's top and size, the extra
+// line height) is kept from current.
 MainLayout ResizeMainLayout(const MainLayout& current, int innerWidth, int between,
                             int toolbarHeight);

@@ -27,6 +27,7 @@
 #include "identity.h"
 #include "keyboard.h"
 #include "settings.h"
+#include "text_room.h"
 #include "text_table.h"
 
 namespace {
@@ -166,7 +167,8 @@ MainWindow::MainWindow(Settings& settings, ThemeImages& images, ThemeTable theme
       themeFolder_(std::move(themeFolder)) {
   setWindowTitle(Text(TitleWithVersion()));
   setAcceptDrops(true);
-  setMinimumSize(kMainWindowMinWidth, kMainWindowMinHeight);
+  layout_ = InitialMainLayout(ExtraLineHeight(font()));
+  setMinimumSize(kMainWindowMinWidth, MainWindowMinHeight(layout_));
   BuildMenus();
   BuildToolbar();
   auto* status = new QLabel(this);
@@ -353,6 +355,9 @@ void MainWindow::BuildControls() {
   connect(outputFolderField_, &QComboBox::activated, this,
           [this] { list_.OutputFolder = outputFolderField_->currentText().toStdString(); });
   outputFormatLabel_ = new QLabel(Text(GetText("General", "Output Format")), panel_);
+  // The field below overlaps the bottom of each label's box: the text keeps to its top.
+  for (QLabel* label : {outputFolderLabel_, outputFormatLabel_})
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   outputFormatField_ = new QComboBox(panel_);
   outputFormatField_->setEditable(false);
   connect(outputFormatField_, &QComboBox::currentIndexChanged, this, [this](int index) {

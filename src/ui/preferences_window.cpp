@@ -16,6 +16,7 @@
 #include "message_boxes.h"
 #include "preference_values.h"
 #include "settings.h"
+#include "text_room.h"
 #include "text_table.h"
 #include "tone_preview.h"
 
@@ -58,15 +59,42 @@ PreferencesWindow::PreferencesWindow(QWidget* owner, Settings& settings, const T
   setWindowTitle(Text(GetText("Preferences", "Title")));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::CustomizeWindowHint);
-  setFixedSize(600, 350);
   BuildFrame();
   for (int section = 0; section < kSectionCount; ++section)
     pages_->addWidget(BuildPage(section));
+  FitToFont();
   BuildRules();
   ApplyRules();
   ShowSection(startSection >= 0 && startSection < kSectionCount ? startSection : 0);
   startSection = 0;
   sections_->setFocus();
+}
+
+void PreferencesWindow::FitToFont() {
+  // The row labels are those that end where the controls begin.
+  int widest = 0;
+  for (const QLabel* label : pages_->findChildren<QLabel*>())
+    if (label->x() == 10 && label->width() == 160)
+      widest = std::max(widest, WidestText(label->font(), {label->text()}));
+  // A few pixels apart from the controls, as the shorter labels are.
+  const TextRoom room{ExtraLineHeight(font()), std::max(0, widest + 6 - 160)};
+  for (int page = 0; page < pages_->count(); ++page)
+    GrowRowPage(pages_->widget(page), room);
+
+  // The frame: the pages, the header above them and the buttons below grow with the rows.
+  const int dx = room.extraWidth, g = room.extraHeight, pagesGrowth = 8 * g;
+  setFixedSize(600 + dx, 350 + pagesGrowth + 2 * g);
+  sections_->setGeometry(10, 10, 120, 295 + pagesGrowth + g);
+  headerPanel_->setGeometry(140, 10, 450 + dx, 30 + g);
+  header_->setGeometry(10, 7, 330 + dx, 20 + g);
+  pages_->setGeometry(140, 50 + g, 450 + dx, 255 + pagesGrowth);
+  const int buttonTop = 315 + pagesGrowth + g;
+  const int buttonWidth = std::max(
+      80, WidestText(font(), {defaultsButton_->text(), okButton_->text(), cancelButton_->text()}) +
+              kButtonMargin);
+  defaultsButton_->setGeometry(10, buttonTop, buttonWidth, 25 + g);
+  cancelButton_->setGeometry(width() - 10 - buttonWidth, buttonTop, buttonWidth, 25 + g);
+  okButton_->setGeometry(cancelButton_->x() - 10 - buttonWidth, buttonTop, buttonWidth, 25 + g);
 }
 
 PreferencesWindow::~PreferencesWindow() {
@@ -80,7 +108,6 @@ bool PreferencesWindow::IsOpen() {
 void PreferencesWindow::BuildFrame() {
   sections_ = new QTreeWidget(this);
   sections_->setObjectName("sections");
-  sections_->setGeometry(10, 10, 120, 295);
   sections_->setHeaderHidden(true);
   sections_->setRootIsDecorated(false);
   sections_->setColumnCount(1);
@@ -95,7 +122,7 @@ void PreferencesWindow::BuildFrame() {
           [this](QTreeWidgetItem* item) { ShowSection(sections_->indexOfTopLevelItem(item)); });
 
   auto* headerPanel = new QFrame(this);
-  headerPanel->setGeometry(140, 10, 450, 30);
+  headerPanel_ = headerPanel;
   headerPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   headerPanel->setLineWidth(1);
   QPalette white = headerPanel->palette();
@@ -105,23 +132,20 @@ void PreferencesWindow::BuildFrame() {
   headerPanel->setAutoFillBackground(true);
   header_ = new QLabel(headerPanel);
   header_->setObjectName("header");
-  header_->setGeometry(10, 7, 330, 20);
   header_->setPalette(white);
   header_->setFont(HeaderFont(font()));
 
   pages_ = new QStackedWidget(this);
-  pages_->setGeometry(140, 50, 450, 255);
 
-  auto makeButton = [this](const char* key, int x) {
+  auto makeButton = [this](const char* key) {
     auto* button = new QPushButton(Text(GetText("Dialog", key)), this);
-    button->setGeometry(x, 315, 80, 25);
     // Enter confirms what is typed in a field; it does not close the window.
     button->setAutoDefault(false);
     return button;
   };
-  defaultsButton_ = makeButton("Defaults", 10);
-  okButton_ = makeButton("OK", 420);
-  cancelButton_ = makeButton("Cancel", 510);
+  defaultsButton_ = makeButton("Defaults");
+  okButton_ = makeButton("OK");
+  cancelButton_ = makeButton("Cancel");
   connect(defaultsButton_, &QPushButton::clicked, this, [this] { PressDefaults(); });
   connect(okButton_, &QPushButton::clicked, this, [this] { PressOk(); });
   // Escape and the close box reject the dialog as Cancel does.

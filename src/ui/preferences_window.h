@@ -93,6 +93,8 @@ class PreferencesWindow : public QDialog {
   };
 
   void BuildFrame();
+  // Makes room for the font where the rows' texts need more than the pixel layout gives.
+  void FitToFont();
   QWidget* BuildPage(int section);
   // A page or sub-page of rows; a scrollable area for an inner height above 0.
   QWidget* RowPage(QWidget* parent, QRect place, int innerHeight,
@@ -133,6 +135,7 @@ class PreferencesWindow : public QDialog {
   PreferencesOutcome outcome_;
 
   QTreeWidget* sections_ = nullptr;
+  QWidget* headerPanel_ = nullptr;
   QLabel* header_ = nullptr;
   QStackedWidget* pages_ = nullptr;
   QPushButton* defaultsButton_ = nullptr;

@@ -4,8 +4,11 @@
 #include <QCloseEvent>
 #include <QFontMetrics>
 
+#include <algorithm>
+
 #include "message_boxes.h"
 #include "progress_text.h"
+#include "text_room.h"
 #include "text_table.h"
 
 namespace {
@@ -123,18 +126,23 @@ ConversionDialog::ConversionDialog(QWidget* owner,
     : QDialog(owner), showStatus_(std::move(showStatus)) {
   setWindowModality(Qt::ApplicationModal);
   setWindowTitle(Text(GetText("Dialog", "Convert Progress")));
-  setFixedSize(300, 130);
+  // Each line of text grows by g for a font larger than the table's, and the window widens
+  // when the time line needs it.
+  const QString unknownTime =
+      Text(FormatText(GetText("Dialog", "Time Remaining"), GetText("Dialog", "Time Unknown")));
+  const int g = ExtraLineHeight(font());
+  const int dx = std::max(0, WidestText(font(), {unknownTime}) + 20 - kNameLineWidth);
+  setFixedSize(300 + dx, 130 + 3 * g);
   nameLine_ = new QLabel(this);
-  nameLine_->setGeometry(10, 13, kNameLineWidth, 20);
+  nameLine_->setGeometry(10, 13, kNameLineWidth + dx, 20 + g);
   timeLine_ = new QLabel(this);
-  timeLine_->setGeometry(10, 33, kNameLineWidth, 20);
-  timeLine_->setText(
-      Text(FormatText(GetText("Dialog", "Time Remaining"), GetText("Dialog", "Time Unknown"))));
+  timeLine_->setGeometry(10, 33 + g, kNameLineWidth + dx, 20 + g);
+  timeLine_->setText(unknownTime);
   bar_ = new QProgressBar(this);
-  bar_->setGeometry(10, 60, 280, 20);
+  bar_->setGeometry(10, 60 + 2 * g, 280 + dx, 20);
   bar_->setTextVisible(false);
   ok_ = new QPushButton(Text(GetText("Dialog", "OK")), this);
-  ok_->setGeometry(110, 95, 80, 25);
+  ok_->setGeometry(110 + dx / 2, 95 + 2 * g, 80, 25 + g);
   ok_->setEnabled(false);
   connect(ok_, &QPushButton::clicked, this, [this] {
     if (done_) accept();

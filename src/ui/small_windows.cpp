@@ -17,6 +17,7 @@
 
 #include "identity.h"
 #include "message_boxes.h"
+#include "text_room.h"
 #include "text_table.h"
 
 namespace {
@@ -147,28 +148,44 @@ void ShowAbout(QWidget* owner, const ThemeImages& images) {
   if (RaiseOpenWindow(owner, "AboutWindow")) return;
   QDialog* window = MakeWindow(owner, "AboutWindow", Text("About", "Title"), 360, 240);
 
+  // The table is drawn for the usual font: each line of text grows by g for a larger one,
+  // and the window widens by what its longest lines need.
+  const QFont font = window->font();
+  const int g = ExtraLineHeight(font);
+  const QString title = QString::fromStdString(TitleWithVersion());
+  const QString notice = QString::fromUtf8(NoticeOfRights);
+  const QString website = Text("About", "Website"), emailLabel = Text("About", "Email");
+  const QString homepage = QString::fromStdString(VendorAddress());
+  const QString email = QString::fromUtf8(SupportEmail);
+  // Both labels have until x 140, where the links begin.
+  const int labelGrowth = std::max(0, WidestText(font, {website, emailLabel}) + 4 - 60);
+  const int linkGrowth = std::max(0, WidestText(font, {homepage, email}) - 215);
+  const int dx = std::max(WidestText(font, {title, notice}) - 320, labelGrowth + linkGrowth);
+  const int width = 360 + std::max(0, dx);
+  window->setFixedSize(width, 240 + 5 * g);
+
   auto* banner = new QLabel(window);
   banner->setObjectName("Banner");
-  banner->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  banner->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   banner->setPixmap(images.banner);
-  banner->setGeometry(0, 0, 360, 40);
+  banner->setGeometry(0, 0, width, 40);
 
   auto* frame = new QFrame(window);
   frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   frame->setLineWidth(1);
-  frame->setGeometry(0, 40, 360, 150);
+  frame->setGeometry(0, 40, width, 150 + 4 * g);
 
-  AddLabel(window, QString::fromStdString(TitleWithVersion()), QRect(20, 50, 320, 20),
-           Qt::AlignHCenter);
-  AddLabel(window, QString::fromUtf8(NoticeOfRights), QRect(20, 70, 320, 20), Qt::AlignHCenter);
-  AddLabel(window, Text("About", "Website"), QRect(80, 100, 60, 20));
-  AddLabel(window, Text("About", "Email"), QRect(80, 120, 50, 20));
-  const QString homepage = QString::fromStdString(VendorAddress());
-  AddLink(window, homepage, homepage, QRect(140, 100, 215, 20));
-  const QString email = QString::fromUtf8(SupportEmail);
-  AddLink(window, email, "mailto:" + email, QRect(140, 120, 215, 20));
+  AddLabel(window, title, QRect(20, 50, width - 40, 20 + g), Qt::AlignHCenter);
+  AddLabel(window, notice, QRect(20, 70 + g, width - 40, 20 + g), Qt::AlignHCenter);
+  AddLabel(window, website, QRect(80, 100 + 2 * g, 60 + labelGrowth, 20 + g));
+  AddLabel(window, emailLabel,
+           QRect(80, 120 + 3 * g, std::max(50, WidestText(font, {emailLabel}) + 4), 20 + g));
+  const int linkLeft = 140 + labelGrowth, linkWidth = 215 + linkGrowth;
+  AddLink(window, homepage, homepage, QRect(linkLeft, 100 + 2 * g, linkWidth, 20 + g));
+  AddLink(window, email, "mailto:" + email, QRect(linkLeft, 120 + 3 * g, linkWidth, 20 + g));
 
-  QPushButton* ok = AddButton(window, Text("Dialog", "OK"), QRect(140, 200, 80, 25));
+  QPushButton* ok =
+      AddButton(window, Text("Dialog", "OK"), QRect(width / 2 - 40, 200 + 4 * g, 80, 25 + g));
   ok->setDefault(true);
   QObject::connect(ok, &QPushButton::clicked, window, &QDialog::accept);
 
@@ -180,17 +197,25 @@ void ShowFindConverter(QWidget* owner) {
   QDialog* window =
       MakeWindow(owner, "FindConverterWindow", Text("Custom-Converter", "Title"), 370, 60);
 
-  AddLabel(window, Text("Custom-Converter", "From"), QRect(10, 23, 40, 20));
+  // Each label widens as its text needs, pushing what lies right of it along.
+  const QFont font = window->font();
+  const int g = ExtraLineHeight(font);
+  const QString fromLabel = Text("Custom-Converter", "From"),
+                toLabel = Text("Custom-Converter", "To");
+  const int fromGrowth = std::max(0, WidestText(font, {fromLabel}) + 2 - 40);
+  const int growth = fromGrowth + std::max(0, WidestText(font, {toLabel}) + 2 - 30);
+  window->setFixedSize(370 + growth, 60 + g);
+  AddLabel(window, fromLabel, QRect(10, 23, 40 + fromGrowth, 20 + g));
   auto* from = new QLineEdit(window);
   from->setObjectName("From");
-  from->setGeometry(50, 20, 80, 20);
-  AddLabel(window, Text("Custom-Converter", "To"), QRect(150, 23, 30, 20));
+  from->setGeometry(50 + fromGrowth, 20, 80, 20 + g);
+  AddLabel(window, toLabel, QRect(150 + fromGrowth, 23, 30 + growth - fromGrowth, 20 + g));
   auto* to = new QLineEdit(window);
   to->setObjectName("To");
-  to->setGeometry(180, 20, 80, 20);
+  to->setGeometry(180 + growth, 20, 80, 20 + g);
 
   QPushButton* search =
-      AddButton(window, Text("Custom-Converter", "Search"), QRect(280, 18, 80, 25));
+      AddButton(window, Text("Custom-Converter", "Search"), QRect(280 + growth, 18, 80, 25 + g));
   search->setDefault(true);
   QObject::connect(search, &QPushButton::clicked, window, [window, from, to] {
     const std::string address = ConverterSearchAddress(from->text(), to->text());
@@ -210,9 +235,13 @@ void ShowFindConverter(QWidget* owner) {
 int RunUninstallPage() {
   QDialog* window = MakeWindow(nullptr, "UninstallPage", Text("Uninstall", "Title"), 300, 100);
   auto* full = new QCheckBox(Text("Uninstall", "Uninstall Text"), window);
-  full->setGeometry(30, 20, 250, 20);
+  const int g = ExtraLineHeight(window->font());
+  const int boxWidth = std::max(250, full->sizeHint().width());
+  window->setFixedSize(std::max(300, boxWidth + 50), 100 + 2 * g);
+  full->setGeometry(30, 20, boxWidth, 20 + g);
   full->setChecked(true);
-  QPushButton* next = AddButton(window, Text("Uninstall", "Next"), QRect(200, 60, 80, 25));
+  QPushButton* next = AddButton(window, Text("Uninstall", "Next"),
+                                QRect(window->width() - 100, 60 + g, 80, 25 + g));
   next->setDefault(true);
   QObject::connect(next, &QPushButton::clicked, window, [window, full] {
     if (full->isChecked()) OpenWithShell(VendorAddress("lumaport/uninstall.html"));

@@ -72,4 +72,17 @@ TEST(MainLayout, FitWindowOnScreen) {
             (Rect{0, 0, kMainWindowMinWidth, kMainWindowMinHeight}));
 }
 
+// With a font whose lines are 5 pixels taller the labels and fields grow by 5, each label
+// still ends where its field begins, and the last field keeps its distance from the bottom.
+TEST(MainLayout, RowsGrowWithTheFont) {
+  const MainLayout layout = ResizeMainLayout(InitialMainLayout(5), 700, 418, 40);
+  EXPECT_EQ(layout.outputFolderLabel, (Rect{10, 304, 380, 25}));
+  EXPECT_EQ(layout.outputFolderField, (Rect{10, 324, 570, 26}));
+  EXPECT_EQ(layout.outputFolderButton, (Rect{586, 325, 24, 24}));
+  EXPECT_EQ(layout.outputFormatLabel, (Rect{10, 354, 380, 25}));
+  EXPECT_EQ(layout.outputFormatField, (Rect{10, 374, 570, 26}));
+  EXPECT_EQ(layout.fileList, (Rect{10, 10, 570, 289}));
+  EXPECT_EQ(MainWindowMinHeight(layout), kMainWindowMinHeight + 20);
+}
+
 }  // namespace
