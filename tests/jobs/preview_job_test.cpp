@@ -139,12 +139,15 @@ TEST(PreviewJob, APictureForOutdatedValuesIsDropped) {
   ToneMappingSettings tone = DefaultTone();
   job->Request(tone);
   ASSERT_TRUE(published.WaitFor(1));
-  // Values changed after the picture was made but before it was taken: it is not shown.
+  // Values changed after the picture was made but before it was taken: it is not shown. On a
+  // busy machine the picture of the newer values may be ready by the time it is asked for.
   tone.Exposure = 1;
   const uint64_t newer = job->Request(tone);
-  EXPECT_FALSE(job->TakePicture());
-  ASSERT_TRUE(published.WaitFor(2));
-  const std::optional<PreviewPicture> picture = job->TakePicture();
+  std::optional<PreviewPicture> picture = job->TakePicture();
+  if (!picture) {
+    ASSERT_TRUE(published.WaitFor(2));
+    picture = job->TakePicture();
+  }
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->request, newer);
 
