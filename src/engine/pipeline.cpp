@@ -1,7 +1,6 @@
 // One Radiance file through the whole pipeline, from load to the saved output file.
 #include "pipeline.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include "clock.h"
 #include "encoding.h"
 #include "files.h"
+#include "folder_reader.h"
 #include "image_ptr.h"
 #include "naming.h"
 #include "output_writer.h"
@@ -232,25 +232,24 @@ ConvertStatus ConvertFile(const Settings& settings, const RunContext& run, FileJ
 }
 
 void RemoveStaleTemporaries(const std::string& folder, int64_t startedNanoseconds) {
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return;
+  FolderReader reader(folder);
+  if (!reader.isOpen()) return;
   std::vector<std::pair<std::string, struct stat>> stale;
-  while (const dirent* entry = readdir(dir)) {
-    if (!IsTemporaryName(entry->d_name)) continue;
+  while (const char* name = reader.Next()) {
+    if (!IsTemporaryName(name)) continue;
     struct stat info;
     // Another user's copy keeps its journal where this one cannot look.
-    if (fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(info.st_mode) || info.st_uid != geteuid())
+    if (fstatat(reader.fd(), name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_uid != geteuid())
       continue;
     const int64_t written = int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec;
-    if (written < startedNanoseconds) stale.emplace_back(entry->d_name, info);
+    if (written < startedNanoseconds) stale.emplace_back(name, info);
   }
   // Read after the folder: a file is in a journal before it is in a folder.
   const std::set<std::pair<dev_t, ino_t>> inWork =
       stale.empty() ? std::set<std::pair<dev_t, ino_t>>() : ProcessJournal().LiveFiles();
   for (const auto& [name, info] : stale)
-    if (!inWork.count({info.st_dev, info.st_ino})) unlinkat(dirfd(dir), name.c_str(), 0);
-  closedir(dir);
+    if (!inWork.count({info.st_dev, info.st_ino})) unlinkat(reader.fd(), name.c_str(), 0);
 }
 
 void EnsureOutputFolder(const std::string& outputFolder, const std::string& relative) {

@@ -1,7 +1,6 @@
 // Filling the input list from folder trees and list files.
 #include "folder_scan.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "files.h"
+#include "folder_reader.h"
 #include "text_decoding.h"
 #include "unicode.h"
 
@@ -25,14 +25,9 @@ struct FolderEntry {
 // out the same on every run. A folder that cannot be listed has none.
 std::vector<FolderEntry> ListEntries(const std::string& folder) {
   std::vector<FolderEntry> entries;
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return entries;
-  while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
+  FolderReader reader(folder);
+  while (const char* name = reader.Next())
     entries.push_back({name, IsFolder(folder + name)});
-  }
-  closedir(dir);
   std::sort(entries.begin(), entries.end(),
             [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
   return entries;
@@ -110,12 +105,8 @@ int64_t CountLineFeeds(const std::string& path) {
 
 int64_t CountFolderEntries(const std::string& folder) {
   int64_t count = 0;
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return 0;
-  while (dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") ++count;
-  }
-  closedir(dir);
+  FolderReader reader(folder);
+  while (reader.Next())
+    ++count;
   return count;
 }

@@ -1,7 +1,6 @@
 // Per-process journals of hidden files in work, and the removal of what ended processes left.
 #include "temporary_journal.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "files.h"
+#include "folder_reader.h"
 
 namespace {
 
@@ -51,12 +51,9 @@ void MakeFolders(const std::string& folder) {
 
 std::vector<std::string> JournalNames(const std::string& folder) {
   std::vector<std::string> names;
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return names;
-  while (const dirent* entry = readdir(dir))
-    if (entry->d_name[0] != '.' && EndsWith(entry->d_name, kJournalEnd))
-      names.push_back(entry->d_name);
-  closedir(dir);
+  FolderReader reader(folder);
+  while (const char* name = reader.Next())
+    if (name[0] != '.' && EndsWith(name, kJournalEnd)) names.push_back(name);
   return names;
 }
 

@@ -1,13 +1,12 @@
 // Icon themes.
 #include "themes.h"
 
-#include <dirent.h>
-
 #include <QBuffer>
 #include <QImageReader>
 #include <array>
 
 #include "files.h"
+#include "folder_reader.h"
 #include "identity.h"
 #include "theme_archive.h"
 #include "unicode.h"
@@ -100,16 +99,14 @@ std::string ThemeDisplayName(const std::string& folder, const std::string& name)
 
 ThemeTable EnumerateThemes(const std::string& folder) {
   ThemeTable table;
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return table;
-  while (dirent* entry = readdir(dir)) {
-    const std::string file = entry->d_name;
+  FolderReader reader(folder);
+  while (const char* entry = reader.Next()) {
+    const std::string file = entry;
     if (file.size() <= 4 || AsciiLower(file.substr(file.size() - 4)) != ".zip") continue;
     if (!IsFile(folder + file)) continue;
     const std::string name = file.substr(0, file.size() - 4);
     table[name] = ThemeDisplayName(folder, name);
   }
-  closedir(dir);
   return table;
 }
 

@@ -17,7 +17,8 @@ namespace {
 
 std::string Lines(const std::vector<std::string>& lines) {
   std::string all;
-  for (const std::string& line : lines) all += line + "\n";
+  for (const std::string& line : lines)
+    all += line + "\n";
   return all;
 }
 
