@@ -3,24 +3,29 @@
 
 #include <utf8proc.h>
 
+int32_t CodePointAt(const std::string& text, size_t at, size_t& length) {
+  utf8proc_int32_t cp;
+  const utf8proc_ssize_t n =
+      utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at),
+                       static_cast<utf8proc_ssize_t>(text.size() - at), &cp);
+  if (n <= 0) {
+    length = 1;
+    return -1;
+  }
+  length = static_cast<size_t>(n);
+  return cp;
+}
+
 namespace {
 
 // Calls visit(code point, first byte, length) for each character, and visit(-1, byte, 1) for
 // each byte that does not decode.
 template <typename Visit>
 void WalkCodePoints(const std::string& text, Visit visit) {
-  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
-  utf8proc_ssize_t left = static_cast<utf8proc_ssize_t>(text.size());
-  while (left > 0) {
-    utf8proc_int32_t cp;
-    utf8proc_ssize_t n = utf8proc_iterate(p, left, &cp);
-    if (n <= 0) {
-      cp = -1;
-      n = 1;
-    }
-    visit(cp, reinterpret_cast<const char*>(p), static_cast<size_t>(n));
-    p += n;
-    left -= n;
+  size_t length = 0;
+  for (size_t at = 0; at < text.size(); at += length) {
+    const int32_t cp = CodePointAt(text, at, length);
+    visit(cp, text.data() + at, length);
   }
 }
 

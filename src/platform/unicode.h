@@ -1,7 +1,13 @@
 // Case mapping and trimming of UTF-8 text.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+
+// The code point that starts at byte at of text, and its length in bytes; -1 and a length of 1
+// for a byte that does not decode. at must be inside text.
+int32_t CodePointAt(const std::string& text, size_t at, size_t& length);
 
 // Full Unicode case mapping; invalid UTF-8 bytes pass through unchanged.
 std::string UpperCase(const std::string& text);

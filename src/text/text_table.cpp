@@ -2,8 +2,6 @@
 // so that a lookup scans only the keys that share the first character.
 #include "text_table.h"
 
-#include <utf8proc.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -45,26 +43,18 @@ std::atomic<size_t> cachedGroup{0};
 std::u16string Utf16Units(const std::string& text) {
   std::u16string units;
   units.reserve(text.size());
-  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
-  utf8proc_ssize_t left = static_cast<utf8proc_ssize_t>(text.size());
-  while (left > 0) {
-    utf8proc_int32_t cp;
-    utf8proc_ssize_t n = utf8proc_iterate(p, left, &cp);
-    if (n <= 0) {
-      units.push_back(static_cast<char16_t>(0xDC00 | *p));
-      ++p;
-      --left;
-      continue;
-    }
-    if (cp >= 0x10000) {
+  size_t length = 0;
+  for (size_t at = 0; at < text.size(); at += length) {
+    int32_t cp = CodePointAt(text, at, length);
+    if (cp < 0) {
+      units.push_back(static_cast<char16_t>(0xDC00 | static_cast<unsigned char>(text[at])));
+    } else if (cp >= 0x10000) {
       cp -= 0x10000;
       units.push_back(static_cast<char16_t>(0xD800 | (cp >> 10)));
       units.push_back(static_cast<char16_t>(0xDC00 | (cp & 0x3FF)));
     } else {
       units.push_back(static_cast<char16_t>(cp));
     }
-    p += n;
-    left -= n;
   }
   return units;
 }
