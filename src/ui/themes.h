@@ -19,7 +19,9 @@ std::string ThemeFolderFor(const std::string& programFolder);
 
 // The value of key in [section] of an INI text with CR LF line ends, as themes write it:
 // section and key matched in any letter case, the key as the start of a line; empty when
-// either is missing.
+// either is missing. This is not config.ini's reader on purpose: theme files have always been
+// read by these looser rules (a line that merely begins with the key matches, a value ends at
+// a second '='), and themes made against them would lose their names under the stricter ones.
 std::string IniValue(const std::string& text, const std::string& section, const std::string& key);
 
 // The Name of [Theme] in the first 255 bytes of the theme's theme.cfg; the theme name itself
