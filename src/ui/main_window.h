@@ -105,7 +105,6 @@ class MainWindow : public QMainWindow {
   void RunFolderImport();
   void RunListImport();
   void RunExport();
-  void RunConversion();
   bool FileListHasFocus() const;
   // Validates what Convert needs, with a warning for the first failure; false then.
   bool CheckConvertSettings(RunContext& run);
