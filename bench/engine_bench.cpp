@@ -216,8 +216,8 @@ void SaveCosts(const std::string& input, const std::string& folder, int rounds) 
       oursTimes.push_back(encode + Seconds([&] { ok = ok && file.Commit(ours); }));
       if (!ok) std::fprintf(stderr, "%s: our save failed\n", ext);
       directTimes.push_back(Seconds([&] {
-        if (!FreeImage_Save(static_cast<FREE_IMAGE_FORMAT>(format.formatId), mapped, direct.c_str(),
-                            format.saveFlags))
+        if (!FreeImage_Save(static_cast<FREE_IMAGE_FORMAT>(format.row->formatId), mapped,
+                            direct.c_str(), format.saveFlags))
           std::fprintf(stderr, "%s: FreeImage's save failed\n", ext);
       }));
     }

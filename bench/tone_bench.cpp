@@ -359,7 +359,7 @@ ChildRun RunPool(BatchRun run, const std::string& folder, const std::vector<std:
           RadianceResult result;
           FIBITMAP* image = ReadRadiance(folder + names[file], result);
           ImagePtr mapped(image ? MapInPool(run, image) : nullptr);
-          ImagePtr deep(ConvertToOutputDepth(mapped.release(), "png", depth));
+          ImagePtr deep(ConvertToOutputDepth(mapped.release(), *format.row, depth));
           const std::string stem = names[file].substr(0, names[file].rfind('.'));
           if (!deep ||
               !FreeImage_Save(FIF_PNG, deep.get(), (out + stem + ".png").c_str(), format.saveFlags))

@@ -6,7 +6,10 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <thread>
+#include <type_traits>
+#include <variant>
 
 #include "console.h"
 #include "conversion_job.h"
@@ -117,37 +120,39 @@ bool CheckInputsAndOutput(Run& run, const ConsoleRequest& request) {
   return true;
 }
 
-// The format's own debug lines, then its depth and quality checks.
-bool CheckFormat(const Run& run, const std::string& ext) {
-  const auto& out = run.settings.Output;
-  const std::string upper = AsciiUpper(ext);
+// The value of a whole-number setting: a flag, a keyword's number or a number.
+int32_t WholeNumber(const SettingDef& def, const Settings& settings) {
+  return std::visit(
+      [](auto* field) -> int32_t {
+        if constexpr (std::is_integral_v<std::remove_pointer_t<decltype(field)>>)
+          return static_cast<int32_t>(*field);
+        else
+          return 0;
+      },
+      // The table's accessors hand out writable fields; here they are only read.
+      def.field(const_cast<Settings&>(settings)));
+}
+
+// The format's depth and its own settings as the settings table orders them, then its depth
+// and quality checks.
+bool CheckFormat(const Run& run, const FormatEntry& format) {
+  const std::string ext = format.extension;
   const int32_t bpp = run.context.outputFormat.bitsPerPixel;
-  run.Debug(upper + " BPP: " + Number(bpp));
-  int32_t quality = 50;
-  if (ext == "bmp") {
-    run.Debug("BMP Compression: " + Keyword(KwCompression, out.BMPCompression));
-    run.Debug("BMP Color Table: " + Keyword(KwColorTable, out.BMPColorTable));
-  } else if (ext == "exr") {
-    run.Debug("EXR Compression: " + Keyword(KwCompression, out.EXRCompression));
-  } else if (ext == "jpg") {
-    run.Debug("JPG Quality: " + Number(out.JPGQuality));
-    run.Debug("JPG Chroma Subsampling: " + Keyword(KwChroma, out.JPGChroma));
-    run.Debug("JPG Save As: " + Keyword(KwJpegSave, out.JPGSaveAs));
-    quality = out.JPGQuality;
-  } else if (ext == "png") {
-    run.Debug("PNG Compression: " + Keyword(KwCompression, out.PNGCompression));
-    run.Debug("PNG Interlaced: " + Number(out.PNGInterlaced));
-  } else if (ext == "tga") {
-    run.Debug("TGA Compression: " + Keyword(KwCompression, out.TGACompression));
-  } else if (ext == "tiff") {
-    run.Debug("TIFF Compression: " + Keyword(KwCompression, out.TIFFCompression));
-    run.Debug("TIFF Color Mode: " + Keyword(KwColorMode, out.TIFFColorMode));
-  } else if (ext == "webp") {
-    run.Debug("WEBP Quality: " + Number(out.WEBPQuality));
-    quality = out.WEBPQuality;
+  run.Debug(std::string(format.depthSetting) + ": " + Number(bpp));
+  for (const SettingDef& def : SettingsTable()) {
+    if (!def.format || ext != def.format || std::strcmp(def.group, "Output") != 0 ||
+        std::strcmp(def.key, format.depthSetting) == 0)
+      continue;
+    const int32_t value = WholeNumber(def, run.settings);
+    run.Debug(std::string(def.echoName ? def.echoName : def.key) + ": " +
+              (def.keywordTable >= 0 ? Keyword(def.keywordTable, value) : Number(value)));
   }
-  if (!IsAllowedDepth(ext, bpp)) return Run::Fail("Error: Invalid " + ext + "-bpp value");
-  if (quality < 1 || quality > 100) return Run::Fail("Error: Invalid " + ext + "-quality value");
+  if (!IsAllowedDepth(format, bpp)) return Run::Fail("Error: Invalid " + ext + "-bpp value");
+  if (const SettingDef* quality =
+          format.qualitySetting ? FindSetting("Output", format.qualitySetting) : nullptr) {
+    const int32_t value = WholeNumber(*quality, run.settings);
+    if (value < 1 || value > 100) return Run::Fail("Error: Invalid " + ext + "-quality value");
+  }
   return true;
 }
 
@@ -373,8 +378,8 @@ int RunConsoleConversion(const Settings& settings, const ConsoleRequest& request
   if (OutputExtensionIndex(ext) < 0)
     return Run::Fail("Error: Invalid conversion type"), kNothingDone;
   run.context.outputFormat = PrepareOutputFormat(ext, settings.Output);
-  if (!CheckFormat(run, ext) || !CheckTransform(run) || !CheckToneMapping(run) ||
-      !CheckAdjustment(run))
+  if (!CheckFormat(run, *run.context.outputFormat.row) || !CheckTransform(run) ||
+      !CheckToneMapping(run) || !CheckAdjustment(run))
     return kNothingDone;
   EchoFrame(run);
   if (!CheckWatermark(run)) return kNothingDone;

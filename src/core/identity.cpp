@@ -1,6 +1,8 @@
 // Program identity: title, version, the extension lists.
 #include "identity.h"
 
+#include "formats.h"
+
 std::string VersionText(int version) {
   std::string text = std::to_string(version);
   if (text.size() > 1) text.insert(1, ".");
@@ -28,9 +30,12 @@ const std::vector<std::string>& InputExtensions() {
 }
 
 const std::vector<std::string>& OutputExtensions() {
-  static const std::vector<std::string> list = {
-      "bmp", "dds", "exr", "gif", "hdr", "ico", "j2k", "jng",  "jp2",  "jpg",  "jxr", "pbm",
-      "pcx", "pfm", "pgm", "png", "ppm", "psd", "tga", "tiff", "wbmp", "webp", "xpm"};
+  static const std::vector<std::string> list = [] {
+    std::vector<std::string> extensions;
+    for (const FormatEntry& format : OutputFormatTable())
+      extensions.emplace_back(format.extension);
+    return extensions;
+  }();
   return list;
 }
 

@@ -6,11 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "formats.h"
 #include "pending_file.h"
 #include "text_drawing.h"
 
 struct OutputFormat {
-  int formatId = 0;  // FREE_IMAGE_FORMAT, or the DevIL type for psd, dds and pcx
+  const FormatEntry* row = nullptr;  // the format table's row; null for an unknown extension
   std::string extension;
   int32_t bitsPerPixel = 0;  // 0: automatic, resolved for each file from its source depth
   int32_t saveFlags = 0;

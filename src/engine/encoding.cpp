@@ -12,7 +12,6 @@
 #include "settings.h"
 #include "settings_table.h"
 #include "tone/display_image.h"
-#include "unicode.h"
 
 namespace {
 
@@ -29,9 +28,9 @@ int32_t JpegFlags(const OutputSettings& out) {
          MapValue(out.JPGSaveAs, {0, JPEG_BASELINE, JPEG_OPTIMIZE, JPEG_PROGRESSIVE});
 }
 
-// The BPP setting of ext: the row "EXT BPP" of the settings table.
-int32_t BppSetting(const std::string& ext, const OutputSettings& out) {
-  const SettingDef* def = FindSetting("Output", AsciiUpper(ext) + " BPP");
+// The depth the settings choose for a format: its row's depth setting.
+int32_t DepthSetting(const FormatEntry& format, const OutputSettings& out) {
+  const SettingDef* def = FindSetting("Output", format.depthSetting);
   if (!def) return 0;
   Settings holder;
   holder.Output = out;
@@ -40,47 +39,56 @@ int32_t BppSetting(const std::string& ext, const OutputSettings& out) {
 
 }  // namespace
 
-int32_t ComputeSaveFlags(const std::string& ext, const OutputSettings& out) {
-  if (ext == "bmp") return out.BMPCompression == 1 ? BMP_SAVE_RLE : 0;
-  if (ext == "exr")
-    return MapValue(out.EXRCompression, {EXR_NONE, EXR_ZIP, EXR_PIZ, EXR_PXR24, EXR_B44});
-  if (ext == "jpg") return JpegFlags(out);
-  if (ext == "jxr") return JXR_LOSSLESS;
-  if (ext == "png")
-    return MapValue(out.PNGCompression, {PNG_Z_NO_COMPRESSION, PNG_Z_BEST_SPEED,
-                                         PNG_Z_DEFAULT_COMPRESSION, PNG_Z_BEST_COMPRESSION}) |
-           (out.PNGInterlaced ? PNG_INTERLACED : 0);
-  if (ext == "tga") return out.TGACompression == 1 ? TARGA_SAVE_RLE : 0;
-  if (ext == "tiff")
-    return MapValue(out.TIFFCompression,
-                    {TIFF_NONE, TIFF_CCITTFAX3, TIFF_CCITTFAX4, TIFF_PACKBITS, TIFF_DEFLATE,
-                     TIFF_ADOBE_DEFLATE, TIFF_LZW, TIFF_JPEG, TIFF_LOGLUV}) |
-           (out.TIFFColorMode == 1 ? TIFF_CMYK : 0);
-  if (ext == "webp") return out.WEBPQuality == 100 ? WEBP_LOSSLESS : out.WEBPQuality;
+int32_t ComputeSaveFlags(const FormatEntry& format, const OutputSettings& out) {
+  switch (format.saveOptions) {
+    case SaveOptions::None:
+      return 0;
+    case SaveOptions::Bmp:
+      return out.BMPCompression == 1 ? BMP_SAVE_RLE : 0;
+    case SaveOptions::Exr:
+      return MapValue(out.EXRCompression, {EXR_NONE, EXR_ZIP, EXR_PIZ, EXR_PXR24, EXR_B44});
+    case SaveOptions::Jpeg:
+      return JpegFlags(out);
+    case SaveOptions::JpegXr:
+      return JXR_LOSSLESS;
+    case SaveOptions::Png:
+      return MapValue(out.PNGCompression, {PNG_Z_NO_COMPRESSION, PNG_Z_BEST_SPEED,
+                                           PNG_Z_DEFAULT_COMPRESSION, PNG_Z_BEST_COMPRESSION}) |
+             (out.PNGInterlaced ? PNG_INTERLACED : 0);
+    case SaveOptions::Targa:
+      return out.TGACompression == 1 ? TARGA_SAVE_RLE : 0;
+    case SaveOptions::Tiff:
+      return MapValue(out.TIFFCompression,
+                      {TIFF_NONE, TIFF_CCITTFAX3, TIFF_CCITTFAX4, TIFF_PACKBITS, TIFF_DEFLATE,
+                       TIFF_ADOBE_DEFLATE, TIFF_LZW, TIFF_JPEG, TIFF_LOGLUV}) |
+             (out.TIFFColorMode == 1 ? TIFF_CMYK : 0);
+    case SaveOptions::Webp:
+      return out.WEBPQuality == 100 ? WEBP_LOSSLESS : out.WEBPQuality;
+  }
   return 0;
 }
 
 OutputFormat PrepareOutputFormat(const std::string& ext, const OutputSettings& out) {
   OutputFormat format;
-  const FormatEntry* entry = FindOutputFormat(ext);
+  format.row = FindOutputFormat(ext);
   format.extension = ext;
-  format.formatId = entry ? entry->formatId : FIF_UNKNOWN;
-  format.bitsPerPixel = BppSetting(ext, out);
-  format.saveFlags = ComputeSaveFlags(ext, out);
+  if (format.row) {
+    format.bitsPerPixel = DepthSetting(*format.row, out);
+    format.saveFlags = ComputeSaveFlags(*format.row, out);
+  }
   format.automaticDepth = format.bitsPerPixel == 0;
   return format;
 }
 
 int32_t OutputDepthFor(const OutputFormat& format, int32_t sourceDepth) {
-  return format.automaticDepth ? ResolveAutomaticDepth(format.extension, sourceDepth)
-                               : format.bitsPerPixel;
+  if (!format.automaticDepth) return format.bitsPerPixel;
+  return format.row ? ResolveAutomaticDepth(*format.row, sourceDepth) : 0;
 }
 
-int32_t ResolveAutomaticDepth(const std::string& ext, int32_t sourceDepth) {
-  std::vector<int> depths = AllowedDepths(ext);
-  for (int depth : depths)
+int32_t ResolveAutomaticDepth(const FormatEntry& format, int32_t sourceDepth) {
+  for (int depth : format.depths)
     if (depth >= sourceDepth) return depth;
-  return depths.empty() ? 0 : depths.back();
+  return format.depths.empty() ? 0 : format.depths.back();
 }
 
 namespace {
@@ -100,14 +108,9 @@ FIBITMAP* ToRgb16(FIBITMAP* image) {
   return wide;
 }
 
-// The greyscale path of an 8-bit target: formats that store grey rather than a palette.
-bool StoresEightBitGrey(const std::string& ext) {
-  return ext == "j2k" || ext == "jp2" || ext == "jpg" || ext == "jxr";
-}
-
 }  // namespace
 
-FIBITMAP* ConvertToOutputDepth(FIBITMAP* image, const std::string& ext, int32_t target) {
+FIBITMAP* ConvertToOutputDepth(FIBITMAP* image, const FormatEntry& format, int32_t target) {
   if (!image) return nullptr;
   int current = static_cast<int>(FreeImage_GetBPP(image));
   if (current == target) return image;
@@ -133,13 +136,14 @@ FIBITMAP* ConvertToOutputDepth(FIBITMAP* image, const std::string& ext, int32_t 
     case 16: {
       if (current > 32) Replace(source, FreeImage_ConvertTo24Bits(source.get()));
       if (!source) return nullptr;
-      return ext == "ico" || ext == "tga" ? FreeImage_ConvertTo16Bits555(source.get())
-                                          : FreeImage_ConvertTo16Bits565(source.get());
+      return format.sixteenBit == SixteenBitForm::Rgb555
+                 ? FreeImage_ConvertTo16Bits555(source.get())
+                 : FreeImage_ConvertTo16Bits565(source.get());
     }
     case 8:
-      if (StoresEightBitGrey(ext)) return FreeImage_ConvertTo8Bits(source.get());
-      // A PGM holds grey levels: quantising would store palette indices as grey values.
-      if (ext == "pgm") return FreeImage_ConvertToGreyscale(source.get());
+      if (format.eightBit == EightBitForm::Luminance) return FreeImage_ConvertTo8Bits(source.get());
+      if (format.eightBit == EightBitForm::GreyLevels)
+        return FreeImage_ConvertToGreyscale(source.get());
       if (current != 24) Replace(source, FreeImage_ConvertTo24Bits(source.get()));
       if (!source) return nullptr;
       return FreeImage_ColorQuantizeEx(source.get(), FIQ_WUQUANT, 256, 0, nullptr);

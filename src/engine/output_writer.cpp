@@ -19,7 +19,7 @@ namespace {
 
 // What a writer needs besides the image and the file.
 struct WriteRequest {
-  const OutputFormat& format;
+  const OutputFormat& format;  // with its row
   int32_t bitsPerPixel;
   const OutputSettings& out;
 };
@@ -54,7 +54,7 @@ long TellTarget(fi_handle handle) {
 FreeImageIO kTargetIO = {ReadTarget, WriteTarget, SeekTarget, TellTarget};
 
 bool SaveWithFreeImage(FIBITMAP* image, PendingFile& file, const WriteRequest& request) {
-  const auto format = static_cast<FREE_IMAGE_FORMAT>(request.format.formatId);
+  const auto format = static_cast<FREE_IMAGE_FORMAT>(request.format.row->formatId);
   std::unique_lock<std::mutex> guard;
   if (std::mutex* lock = FreeImageWriterLock(format)) guard = std::unique_lock<std::mutex>(*lock);
   return FreeImage_SaveToHandle(format, image, &kTargetIO, &file, request.format.saveFlags) == TRUE;
@@ -127,7 +127,7 @@ bool SaveTiff(FIBITMAP* image, PendingFile& file, const WriteRequest& request) {
 }
 
 bool SaveDevil(FIBITMAP* image, PendingFile& file, const WriteRequest& request) {
-  return SaveWithDevil(image, request.format.formatId, file);
+  return SaveWithDevil(image, request.format.row->formatId, file);
 }
 
 bool SaveJxrFile(FIBITMAP* image, PendingFile& file, const WriteRequest&) {
@@ -157,10 +157,9 @@ const WriterEntry kWriters[] = {
 
 bool EncodeOutputFile(FIBITMAP* image, PendingFile& file, const OutputFormat& format,
                       int32_t bitsPerPixel, const OutputSettings& out) {
-  const FormatEntry* entry = FindOutputFormat(format.extension);
-  if (!image || !entry) return false;
+  if (!image || !format.row) return false;
   for (const WriterEntry& candidate : kWriters)
-    if (candidate.writer == entry->writer)
+    if (candidate.writer == format.row->writer)
       return candidate.write(image, file, WriteRequest{format, bitsPerPixel, out}) &&
              file.error() == 0;
   return false;

@@ -59,12 +59,13 @@ FIBITMAP* LoadRadiance(const std::string& path, ConvertStatus& status) {
   return image;
 }
 
-// Icons hold at most 128 x 128 pixels here: a larger image is scaled to exactly that.
-FIBITMAP* ApplyIconLimit(FIBITMAP* image, const std::string& ext, int& width, int& height) {
-  if (!image || ext != "ico" || (width <= 128 && height <= 128)) return image;
-  width = height = 128;
+// A format with a largest side (icons) takes a larger image scaled to a square of that side.
+FIBITMAP* ApplyIconLimit(FIBITMAP* image, const FormatEntry& format, int& width, int& height) {
+  const int side = format.largestSide;
+  if (!image || side == 0 || (width <= side && height <= side)) return image;
+  width = height = side;
   ImagePtr source(image);
-  return FreeImage_Rescale(source.get(), 128, 128, FILTER_BICUBIC);
+  return FreeImage_Rescale(source.get(), side, side, FILTER_BICUBIC);
 }
 
 FIBITMAP* ToStandardType(FIBITMAP* image) {
@@ -110,6 +111,12 @@ ImagePtr RunStages(const Settings& settings, const RunContext& run, FileJob& job
   }
   job.sourceDepth = static_cast<int32_t>(FreeImage_GetBPP(image.get()));
   job.bitsPerPixel = OutputDepthFor(run.outputFormat, job.sourceDepth);
+  // An extension outside the format table has no depth to be written at.
+  if (!run.outputFormat.row) {
+    status = Failed(ConvertStep::OutputDepth);
+    return nullptr;
+  }
+  const FormatEntry& format = *run.outputFormat.row;
 
   // Each step takes the image and gives the one to go on with; the first that gives none
   // ends the file.
@@ -120,7 +127,6 @@ ImagePtr RunStages(const Settings& settings, const RunContext& run, FileJob& job
   };
   const TransformSettings& transform = settings.Transform;
   const AdjustmentSettings& adjustment = settings.Adjustment;
-  const std::string& ext = run.outputFormat.extension;
   const ToneMappingSettings& tone = settings.ToneMapping;
   const bool keepFloats = job.bitsPerPixel == 96 && !ChangesBytes(settings);
   // A float image is tone mapped before it is rotated, unless it keeps its scene values.
@@ -137,7 +143,7 @@ ImagePtr RunStages(const Settings& settings, const RunContext& run, FileJob& job
   if (!step(ConvertStep::Resize, ApplyResize(image.release(), width, height, transform)))
     return nullptr;
   ReadSize(image.get(), width, height);
-  if (!step(ConvertStep::IconSize, ApplyIconLimit(image.release(), ext, width, height)) ||
+  if (!step(ConvertStep::IconSize, ApplyIconLimit(image.release(), format, width, height)) ||
       !step(ConvertStep::StandardType, ToStandardType(image.release())))
     return nullptr;
   if (!mappedAtTurn &&
@@ -160,7 +166,8 @@ ImagePtr RunStages(const Settings& settings, const RunContext& run, FileJob& job
                                  ? ExpandWatermarkText(watermark.Text, run, job, LocalNow())
                                  : std::string()};
   if (!step(ConvertStep::Watermark, ApplyWatermark(image.release(), width, height, input)) ||
-      !step(ConvertStep::OutputDepth, ConvertToOutputDepth(image.release(), ext, job.bitsPerPixel)))
+      !step(ConvertStep::OutputDepth,
+            ConvertToOutputDepth(image.release(), format, job.bitsPerPixel)))
     return nullptr;
   return image;
 }

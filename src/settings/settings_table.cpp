@@ -1,6 +1,7 @@
 // The table of every setting, in the order the configuration file writes them.
 #include "settings_table.h"
 
+#include "formats.h"
 #include "keyword_ids.h"
 
 namespace {
@@ -31,13 +32,16 @@ struct Row : SettingDef {
     return sideFlag = flag, sideValue = value, *this;
   }
   Row& Profile(const char* name) { return profileOption = name, *this; }
+  Row& Echo(const char* name) { return echoName = name, *this; }
 };
 
 constexpr const char* kColorList = "000000,FFFFFF,FF0000,FF8000,FFFF00,008000,00FFFF,0000FF,8000FF";
 
-// The BPP row of one output format: key "EXT BPP", option "--EXT-BPP".
-Row Bpp(const char* ext, const char* key, const char* option, FieldAccess field) {
-  return Row("Output", key, K::Int32, field, 0.0).Format(ext).Opt(option, O::Integer);
+// The depth row of one output format, under the key its format row names.
+Row Bpp(const char* ext, const char* option, FieldAccess field) {
+  return Row("Output", FindOutputFormat(ext)->depthSetting, K::Int32, field, 0.0)
+      .Format(ext)
+      .Opt(option, O::Integer);
 }
 
 std::vector<SettingDef> BuildTable() {
@@ -91,65 +95,66 @@ std::vector<SettingDef> BuildTable() {
 
       Row("Output", "Format", K::Text, FIELD(Output.Format), "")
           .Rule(DefaultRule::FirstOutputFormat),
-      Bpp("bmp", "BMP BPP", "--BMP-BPP", FIELD(Output.BMPBPP)),
+      Bpp("bmp", "--BMP-BPP", FIELD(Output.BMPBPP)),
       Row("Output", "BMP Compression", K::IntEnum, FIELD(Output.BMPCompression), 0.0)
           .Format("bmp")
           .Opt("--BMP-COMPRESSION", O::Keyword, KwCompression),
       Row("Output", "BMP Color Table", K::IntEnum, FIELD(Output.BMPColorTable), 0.0)
           .Format("bmp")
           .Opt("--BMP-COLOR-TABLE", O::Keyword, KwColorTable),
-      Bpp("dds", "DDS BPP", "--DDS-BPP", FIELD(Output.DDSBPP)),
-      Bpp("exr", "EXR BPP", "--EXR-BPP", FIELD(Output.EXRBPP)),
+      Bpp("dds", "--DDS-BPP", FIELD(Output.DDSBPP)),
+      Bpp("exr", "--EXR-BPP", FIELD(Output.EXRBPP)),
       Row("Output", "EXR Compression", K::IntEnum, FIELD(Output.EXRCompression), 0.0)
           .Format("exr")
           .Opt("--EXR-COMPRESSION", O::Keyword, KwCompression),
-      Bpp("gif", "GIF BPP", "--GIF-BPP", FIELD(Output.GIFBPP)),
-      Bpp("hdr", "HDR BPP", "--HDR-BPP", FIELD(Output.HDRBPP)),
-      Bpp("ico", "ICO BPP", "--ICO-BPP", FIELD(Output.ICOBPP)),
-      Bpp("j2k", "J2K BPP", "--J2K-BPP", FIELD(Output.J2KBPP)),
-      Bpp("jng", "JNG BPP", "--JNG-BPP", FIELD(Output.JNGBPP)),
-      Bpp("jp2", "JP2 BPP", "--JP2-BPP", FIELD(Output.JP2BPP)),
-      Bpp("jpg", "JPG BPP", "--JPG-BPP", FIELD(Output.JPGBPP)),
+      Bpp("gif", "--GIF-BPP", FIELD(Output.GIFBPP)),
+      Bpp("hdr", "--HDR-BPP", FIELD(Output.HDRBPP)),
+      Bpp("ico", "--ICO-BPP", FIELD(Output.ICOBPP)),
+      Bpp("j2k", "--J2K-BPP", FIELD(Output.J2KBPP)),
+      Bpp("jng", "--JNG-BPP", FIELD(Output.JNGBPP)),
+      Bpp("jp2", "--JP2-BPP", FIELD(Output.JP2BPP)),
+      Bpp("jpg", "--JPG-BPP", FIELD(Output.JPGBPP)),
       Row("Output", "JPG Quality", K::Int32, FIELD(Output.JPGQuality), 95.0)
           .Format("jpg")
           .Opt("--JPG-QUALITY", O::Integer),
       Row("Output", "JPG Chroma", K::IntEnum, FIELD(Output.JPGChroma), 0.0)
           .Format("jpg")
+          .Echo("JPG Chroma Subsampling")
           .Opt("--JPG-CHROMA", O::Keyword, KwChroma),
       Row("Output", "JPG Save As", K::IntEnum, FIELD(Output.JPGSaveAs), 0.0)
           .Format("jpg")
           .Opt("--JPG-SAVE-AS", O::Keyword, KwJpegSave),
-      Bpp("jxr", "JXR BPP", "--JXR-BPP", FIELD(Output.JXRBPP)),
-      Bpp("pbm", "PBM BPP", "--PBM-BPP", FIELD(Output.PBMBPP)),
-      Bpp("pcx", "PCX BPP", "--PCX-BPP", FIELD(Output.PCXBPP)),
-      Bpp("pfm", "PFM BPP", "--PFM-BPP", FIELD(Output.PFMBPP)),
-      Bpp("pgm", "PGM BPP", "--PGM-BPP", FIELD(Output.PGMBPP)),
-      Bpp("png", "PNG BPP", "--PNG-BPP", FIELD(Output.PNGBPP)),
+      Bpp("jxr", "--JXR-BPP", FIELD(Output.JXRBPP)),
+      Bpp("pbm", "--PBM-BPP", FIELD(Output.PBMBPP)),
+      Bpp("pcx", "--PCX-BPP", FIELD(Output.PCXBPP)),
+      Bpp("pfm", "--PFM-BPP", FIELD(Output.PFMBPP)),
+      Bpp("pgm", "--PGM-BPP", FIELD(Output.PGMBPP)),
+      Bpp("png", "--PNG-BPP", FIELD(Output.PNGBPP)),
       Row("Output", "PNG Compression", K::IntEnum, FIELD(Output.PNGCompression), 0.0)
           .Format("png")
           .Opt("--PNG-COMPRESSION", O::Keyword, KwCompression),
       Row("Output", "PNG Interlaced", K::Flag, FIELD(Output.PNGInterlaced), 0.0)
           .Format("png")
           .FlagOpt("--PNG-INTERLACED"),
-      Bpp("ppm", "PPM BPP", "--PPM-BPP", FIELD(Output.PPMBPP)),
-      Bpp("psd", "PSD BPP", "--PSD-BPP", FIELD(Output.PSDBPP)),
-      Bpp("tga", "TGA BPP", "--TGA-BPP", FIELD(Output.TGABPP)),
+      Bpp("ppm", "--PPM-BPP", FIELD(Output.PPMBPP)),
+      Bpp("psd", "--PSD-BPP", FIELD(Output.PSDBPP)),
+      Bpp("tga", "--TGA-BPP", FIELD(Output.TGABPP)),
       Row("Output", "TGA Compression", K::IntEnum, FIELD(Output.TGACompression), 0.0)
           .Format("tga")
           .Opt("--TGA-COMPRESSION", O::Keyword, KwCompression),
-      Bpp("tiff", "TIFF BPP", "--TIFF-BPP", FIELD(Output.TIFFBPP)),
+      Bpp("tiff", "--TIFF-BPP", FIELD(Output.TIFFBPP)),
       Row("Output", "TIFF Compression", K::IntEnum, FIELD(Output.TIFFCompression), 0.0)
           .Format("tiff")
           .Opt("--TIFF-COMPRESSION", O::Keyword, KwCompression),
       Row("Output", "TIFF Color Mode", K::IntEnum, FIELD(Output.TIFFColorMode), 0.0)
           .Format("tiff")
           .Opt("--TIFF-COLOR-MODE", O::Keyword, KwColorMode),
-      Bpp("wbmp", "WBMP BPP", "--WBMP-BPP", FIELD(Output.WBMPBPP)),
-      Bpp("webp", "WEBP BPP", "--WEBP-BPP", FIELD(Output.WEBPBPP)),
+      Bpp("wbmp", "--WBMP-BPP", FIELD(Output.WBMPBPP)),
+      Bpp("webp", "--WEBP-BPP", FIELD(Output.WEBPBPP)),
       Row("Output", "WEBP Quality", K::Int32, FIELD(Output.WEBPQuality), 100.0)
           .Format("webp")
           .Opt("--WEBP-QUALITY", O::Integer),
-      Bpp("xpm", "XPM BPP", "--XPM-BPP", FIELD(Output.XPMBPP)),
+      Bpp("xpm", "--XPM-BPP", FIELD(Output.XPMBPP)),
 
       Row("Transform", "Do Image Rotation", K::Flag, FIELD(Transform.DoImageRotation), 0.0),
       Row("Transform", "Image Rotation Type", K::ByteEnum, FIELD(Transform.ImageRotationType), 0.0)

@@ -50,6 +50,8 @@ struct SettingDef {
   int8_t sideValue = 1;
   // Profiles name a few settings by another option than the command line.
   const char* profileOption = nullptr;
+  // The console's debug echo names the setting so where its key is not the name.
+  const char* echoName = nullptr;
 };
 
 const std::vector<SettingDef>& SettingsTable();

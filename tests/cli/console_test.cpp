@@ -513,6 +513,34 @@ TEST_F(Console, DebugEchoesTheSettings) {
   EXPECT_EQ(r.code, 0);
 }
 
+// Each format's own settings follow its depth, named and shown as they always were.
+TEST_F(Console, DebugEchoOfEachFormatsOwnSettings) {
+  Hdr("in/a.hdr");
+  const std::pair<const char*, const char*> cases[] = {
+      {"-c bmp --bmp-compression=rle --bmp-color-table=exact",
+       "BMP BPP: 0\nBMP Compression: RLE\nBMP Color Table: EXACT\n"},
+      {"-c dds", "DDS BPP: 0\n"},
+      {"-c exr --exr-compression=piz", "EXR BPP: 0\nEXR Compression: PIZ\n"},
+      {"-c jpg --jpg-quality=80 --jpg-chroma=high --jpg-save-as=progressive",
+       "JPG BPP: 0\nJPG Quality: 80\nJPG Chroma Subsampling: HIGH\nJPG Save As: PROGRESSIVE\n"},
+      {"-c png --png-bpp=48 --png-interlaced",
+       "PNG BPP: 48\nPNG Compression: NONE\nPNG Interlaced: 1\n"},
+      {"-c tga --tga-compression=rle", "TGA BPP: 0\nTGA Compression: RLE\n"},
+      {"-c tiff --tiff-compression=lzw --tiff-color-mode=cmyk",
+       "TIFF BPP: 0\nTIFF Compression: LZW\nTIFF Color Mode: CMYK\n"},
+      {"-c webp --webp-quality=77", "WEBP BPP: 0\nWEBP Quality: 77\n"},
+  };
+  for (const auto& [args, lines] : cases) {
+    SCOPED_TRACE(args);
+    const Result r = Run(std::string("-i in -q -d ") + args);
+    const size_t from = r.out.find('\n', r.out.find("Conversion: ")) + 1;
+    const size_t to = r.out.find("Flip Horizontal: ");
+    ASSERT_NE(to, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(from, to - from), lines);
+    EXPECT_EQ(r.code, 0);
+  }
+}
+
 TEST_F(Console, DebugEchoOfAnImageWatermark) {
   Hdr("in/a.hdr");
   ASSERT_TRUE(WriteBytes(dir_ / "logo.png", "not empty"));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <variant>
 
 #include "bitmaps.h"
 #include "context.h"
@@ -16,9 +17,14 @@
 #include "image_readback.h"
 #include "pending_file.h"
 #include "settings.h"
+#include "settings_table.h"
 #include "temp_folder.h"
 
 namespace {
+
+const FormatEntry& Format(const std::string& ext) {
+  return *FindOutputFormat(ext);
+}
 
 bool SaveExactPaletteBmpAt(FIBITMAP* image, const std::string& path, int32_t flags) {
   return ReplaceFileWith(
@@ -62,52 +68,53 @@ ImagePtr Indexed(int w, int h, int highest) {
 
 TEST_F(Encoding, SaveFlagsFollowTheSettings) {
   auto& out = out_;
-  EXPECT_EQ(ComputeSaveFlags("jpg", out), 95 + 0x10000) << "the defaults: quality 95, 4:4:4";
+  EXPECT_EQ(ComputeSaveFlags(Format("jpg"), out), 95 + 0x10000)
+      << "the defaults: quality 95, 4:4:4";
   out.JPGQuality = 80, out.JPGChroma = 2, out.JPGSaveAs = 3;
-  EXPECT_EQ(ComputeSaveFlags("jpg", out), 80 | JPEG_SUBSAMPLING_420 | JPEG_PROGRESSIVE);
+  EXPECT_EQ(ComputeSaveFlags(Format("jpg"), out), 80 | JPEG_SUBSAMPLING_420 | JPEG_PROGRESSIVE);
   out.JPGChroma = 3, out.JPGSaveAs = 1;
-  EXPECT_EQ(ComputeSaveFlags("jpg", out), 80 | JPEG_SUBSAMPLING_411 | JPEG_BASELINE);
+  EXPECT_EQ(ComputeSaveFlags(Format("jpg"), out), 80 | JPEG_SUBSAMPLING_411 | JPEG_BASELINE);
   out.JPGChroma = 1, out.JPGSaveAs = 2;
-  EXPECT_EQ(ComputeSaveFlags("jpg", out), 80 | JPEG_SUBSAMPLING_422 | JPEG_OPTIMIZE);
+  EXPECT_EQ(ComputeSaveFlags(Format("jpg"), out), 80 | JPEG_SUBSAMPLING_422 | JPEG_OPTIMIZE);
 
   const int exr[] = {EXR_NONE, EXR_ZIP, EXR_PIZ, EXR_PXR24, EXR_B44, 0};
   for (int v = 0; v <= 5; ++v) {
     out.EXRCompression = v;
-    EXPECT_EQ(ComputeSaveFlags("exr", out), exr[v]) << v;
+    EXPECT_EQ(ComputeSaveFlags(Format("exr"), out), exr[v]) << v;
   }
   const int png[] = {PNG_Z_NO_COMPRESSION, PNG_Z_BEST_SPEED, PNG_Z_DEFAULT_COMPRESSION,
                      PNG_Z_BEST_COMPRESSION, 0};
   for (int v = 0; v <= 4; ++v) {
     out.PNGCompression = v;
-    EXPECT_EQ(ComputeSaveFlags("png", out), png[v]) << v;
+    EXPECT_EQ(ComputeSaveFlags(Format("png"), out), png[v]) << v;
   }
   out.PNGCompression = 3, out.PNGInterlaced = 1;
-  EXPECT_EQ(ComputeSaveFlags("png", out), PNG_Z_BEST_COMPRESSION | PNG_INTERLACED);
+  EXPECT_EQ(ComputeSaveFlags(Format("png"), out), PNG_Z_BEST_COMPRESSION | PNG_INTERLACED);
   const int tiff[] = {
       TIFF_NONE,          TIFF_CCITTFAX3, TIFF_CCITTFAX4, TIFF_PACKBITS, TIFF_DEFLATE,
       TIFF_ADOBE_DEFLATE, TIFF_LZW,       TIFF_JPEG,      TIFF_LOGLUV,   0};
   for (int v = 0; v <= 9; ++v) {
     out.TIFFCompression = v;
-    EXPECT_EQ(ComputeSaveFlags("tiff", out), tiff[v]) << v;
+    EXPECT_EQ(ComputeSaveFlags(Format("tiff"), out), tiff[v]) << v;
   }
   out.TIFFCompression = 6;
   for (int mode : {0, 2}) {
     out.TIFFColorMode = mode;
-    EXPECT_EQ(ComputeSaveFlags("tiff", out), TIFF_LZW) << mode;
+    EXPECT_EQ(ComputeSaveFlags(Format("tiff"), out), TIFF_LZW) << mode;
   }
   out.TIFFColorMode = 1;
-  EXPECT_EQ(ComputeSaveFlags("tiff", out), TIFF_LZW | TIFF_CMYK);
+  EXPECT_EQ(ComputeSaveFlags(Format("tiff"), out), TIFF_LZW | TIFF_CMYK);
 
   out.BMPCompression = 1, out.TGACompression = 1;
-  EXPECT_EQ(ComputeSaveFlags("bmp", out), BMP_SAVE_RLE);
-  EXPECT_EQ(ComputeSaveFlags("tga", out), TARGA_SAVE_RLE);
+  EXPECT_EQ(ComputeSaveFlags(Format("bmp"), out), BMP_SAVE_RLE);
+  EXPECT_EQ(ComputeSaveFlags(Format("tga"), out), TARGA_SAVE_RLE);
   out.WEBPQuality = 100;
-  EXPECT_EQ(ComputeSaveFlags("webp", out), WEBP_LOSSLESS);
+  EXPECT_EQ(ComputeSaveFlags(Format("webp"), out), WEBP_LOSSLESS);
   out.WEBPQuality = 99;
-  EXPECT_EQ(ComputeSaveFlags("webp", out), 99);
-  EXPECT_EQ(ComputeSaveFlags("jxr", out), JXR_LOSSLESS);
+  EXPECT_EQ(ComputeSaveFlags(Format("webp"), out), 99);
+  EXPECT_EQ(ComputeSaveFlags(Format("jxr"), out), JXR_LOSSLESS);
   for (const char* ext : {"dds", "gif", "hdr", "ico", "pcx", "psd", "xpm", "pbm"})
-    EXPECT_EQ(ComputeSaveFlags(ext, out), 0) << ext;
+    EXPECT_EQ(ComputeSaveFlags(Format(ext), out), 0) << ext;
 }
 
 TEST_F(Encoding, AutomaticDepthOfARadianceSource) {
@@ -118,24 +125,52 @@ TEST_F(Encoding, AutomaticDepthOfARadianceSource) {
       {"tga", 32}, {"tiff", 96}, {"wbmp", 1}, {"webp", 32}, {"xpm", 24}};
   ASSERT_EQ(std::size(expected), OutputExtensions().size());
   for (const auto& [ext, depth] : expected)
-    EXPECT_EQ(ResolveAutomaticDepth(ext, 96), depth) << ext;
-  EXPECT_EQ(ResolveAutomaticDepth("png", 24), 24);
-  EXPECT_EQ(ResolveAutomaticDepth("png", 2), 4);
+    EXPECT_EQ(ResolveAutomaticDepth(Format(ext), 96), depth) << ext;
+  EXPECT_EQ(ResolveAutomaticDepth(Format("png"), 24), 24);
+  EXPECT_EQ(ResolveAutomaticDepth(Format("png"), 2), 4);
 }
 
 TEST_F(Encoding, PrepareOutputFormatTakesTheFormatsOwnSettings) {
   out_.PNGBPP = 24;
   out_.PNGCompression = 3;
   const OutputFormat png = PrepareOutputFormat("png", out_);
-  EXPECT_EQ(png.formatId, FIF_PNG);
+  ASSERT_NE(png.row, nullptr);
+  EXPECT_EQ(png.row->formatId, FIF_PNG);
   EXPECT_EQ(png.extension, "png");
   EXPECT_EQ(png.bitsPerPixel, 24);
   EXPECT_EQ(png.saveFlags, PNG_Z_BEST_COMPRESSION);
   EXPECT_FALSE(png.automaticDepth);
   const OutputFormat psd = PrepareOutputFormat("psd", out_);
-  EXPECT_EQ(psd.formatId, 0x0439);
+  EXPECT_EQ(psd.row, FindOutputFormat("psd"));
   EXPECT_EQ(psd.bitsPerPixel, 0);
   EXPECT_TRUE(psd.automaticDepth);
+}
+
+// A run reads the depth from the format's own setting: a row naming another format's setting,
+// or none, would write every file at a depth nobody chose.
+TEST_F(Encoding, EveryFormatTakesItsDepthFromItsOwnSetting) {
+  for (const FormatEntry& row : OutputFormatTable()) {
+    SCOPED_TRACE(row.extension);
+    ASSERT_FALSE(row.depths.empty());
+    EXPECT_TRUE(std::is_sorted(row.depths.begin(), row.depths.end()));
+    const SettingDef* depth = FindSetting("Output", row.depthSetting);
+    ASSERT_NE(depth, nullptr);
+    EXPECT_STREQ(depth->format, row.extension);
+    Settings settings = DefaultSettings();
+    *std::get<int32_t*>(depth->field(settings)) = row.depths.back();
+    const OutputFormat format = PrepareOutputFormat(row.extension, settings.Output);
+    EXPECT_EQ(format.row, &row);
+    EXPECT_EQ(format.bitsPerPixel, row.depths.back());
+    EXPECT_FALSE(format.automaticDepth);
+    if (row.qualitySetting) {
+      const SettingDef* quality = FindSetting("Output", row.qualitySetting);
+      ASSERT_NE(quality, nullptr);
+      EXPECT_STREQ(quality->format, row.extension);
+    }
+  }
+  const OutputFormat unknown = PrepareOutputFormat("nope", out_);
+  EXPECT_EQ(unknown.row, nullptr);
+  EXPECT_EQ(OutputDepthFor(unknown, 96), 0);
 }
 
 // What ConvertToOutputDepth makes of a 24-bit image for each target.
@@ -164,7 +199,7 @@ TEST_F(Encoding, DepthConversions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.ext) + " " + std::to_string(c.target));
-    ImagePtr result(ConvertToOutputDepth(Gradient(37, 21).release(), c.ext, c.target));
+    ImagePtr result(ConvertToOutputDepth(Gradient(37, 21).release(), Format(c.ext), c.target));
     ASSERT_TRUE(result);
     EXPECT_EQ(FreeImage_GetImageType(result.get()), c.type);
     EXPECT_EQ(FreeImage_GetBPP(result.get()), c.bpp);
@@ -179,25 +214,25 @@ TEST_F(Encoding, DepthConversions) {
 }
 
 TEST_F(Encoding, DepthConversionEdges) {
-  EXPECT_EQ(ConvertToOutputDepth(nullptr, "png", 48), nullptr);
+  EXPECT_EQ(ConvertToOutputDepth(nullptr, Format("png"), 48), nullptr);
 
   // An automatic depth is resolved for each file from its source depth; a format's own depth
   // holds whatever the source.
-  const OutputFormat automatic{FIF_PNG, "png", 0, 0, true};
+  const OutputFormat automatic{&Format("png"), "png", 0, 0, true};
   EXPECT_EQ(OutputDepthFor(automatic, 96), 48);
   EXPECT_EQ(OutputDepthFor(automatic, 24), 24);
-  EXPECT_EQ(OutputDepthFor(OutputFormat{FIF_PNG, "png", 8, 0, false}, 96), 8);
+  EXPECT_EQ(OutputDepthFor(OutputFormat{&Format("png"), "png", 8, 0, false}, 96), 8);
   ImagePtr resolved(
-      ConvertToOutputDepth(Gradient(8, 8).release(), "png", OutputDepthFor(automatic, 96)));
+      ConvertToOutputDepth(Gradient(8, 8).release(), Format("png"), OutputDepthFor(automatic, 96)));
   EXPECT_EQ(FreeImage_GetBPP(resolved.get()), 48u);
 
   // An image already at the target comes back as it is.
   FIBITMAP* input = Gradient(8, 8).release();
-  ImagePtr unchanged(ConvertToOutputDepth(input, "png", 24));
+  ImagePtr unchanged(ConvertToOutputDepth(input, Format("png"), 24));
   EXPECT_EQ(unchanged.get(), input);
 
   // A depth no format offers gives no image (and releases the input: the sanitizer run checks).
-  EXPECT_EQ(ConvertToOutputDepth(Gradient(8, 8).release(), "png", 12), nullptr);
+  EXPECT_EQ(ConvertToOutputDepth(Gradient(8, 8).release(), Format("png"), 12), nullptr);
 }
 
 // 8-bit channels widen to the whole 16-bit range: 0 stays 0, 255 becomes 65535, 128 32896,
@@ -212,7 +247,7 @@ TEST_F(Encoding, SixteenBitChannelsFromBytesSpanTheWholeRange) {
           return Rgb{levels[x], levels[2 - x], 255};
         },
         depth);
-    ImagePtr wide(ConvertToOutputDepth(source.release(), "png", 48));
+    ImagePtr wide(ConvertToOutputDepth(source.release(), Format("png"), 48));
     ASSERT_TRUE(wide);
     const auto* pixels = reinterpret_cast<const FIRGB16*>(FreeImage_GetScanLine(wide.get(), 0));
     const WORD expected[] = {0, 32896, 65535};
@@ -316,10 +351,10 @@ TEST_F(Encoding, FloatDisplayValuesAreRoundedOnceForTheTarget) {
   };
 
   FIBITMAP* floats = display().release();
-  ImagePtr kept(ConvertToOutputDepth(floats, "pfm", 96));
+  ImagePtr kept(ConvertToOutputDepth(floats, Format("pfm"), 96));
   EXPECT_EQ(kept.get(), floats);
 
-  ImagePtr wide(ConvertToOutputDepth(display().release(), "png", 48));
+  ImagePtr wide(ConvertToOutputDepth(display().release(), Format("png"), 48));
   ASSERT_TRUE(wide);
   ASSERT_EQ(FreeImage_GetImageType(wide.get()), FIT_RGB16);
   const auto* words = reinterpret_cast<const FIRGB16*>(FreeImage_GetScanLine(wide.get(), 0));
@@ -332,7 +367,7 @@ TEST_F(Encoding, FloatDisplayValuesAreRoundedOnceForTheTarget) {
 
   for (int target : {32, 24, 16, 8}) {
     SCOPED_TRACE(target);
-    ImagePtr bytes(ConvertToOutputDepth(display().release(), "bmp", target));
+    ImagePtr bytes(ConvertToOutputDepth(display().release(), Format("bmp"), target));
     ASSERT_TRUE(bytes);
     EXPECT_EQ(FreeImage_GetBPP(bytes.get()), static_cast<unsigned>(target));
     if (target < 24) continue;

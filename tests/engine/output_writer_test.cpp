@@ -103,7 +103,7 @@ TEST_P(OutputWriter, WritesAFileIndependentReadersSeeUpright) {
   TempFolder dir;
   const int w = std::string(c.ext) == "ico" ? 48 : 91, h = std::string(c.ext) == "ico" ? 48 : 67;
   const OutputFormat format = PrepareOutputFormat(c.ext, out_);
-  ImagePtr image(ConvertToOutputDepth(QuadrantPicture(w, h).release(), c.ext, c.depth));
+  ImagePtr image(ConvertToOutputDepth(QuadrantPicture(w, h).release(), *format.row, c.depth));
   ASSERT_TRUE(image);
   const std::string path = dir / ("out." + std::string(c.ext));
   ASSERT_TRUE(WriteOutputFile(image.get(), path, format, c.depth, out_))
@@ -200,7 +200,7 @@ class SaveFlags : public ::testing::Test {
       for (int x = 0; x < 160 * 3; ++x)
         p[x] = static_cast<BYTE>(p[x] ^ ((x * 7 + y * 13) & 31));
     }
-    ImagePtr image(ConvertToOutputDepth(picture.release(), ext, depth));
+    ImagePtr image(ConvertToOutputDepth(picture.release(), *format.row, depth));
     const std::string path = dir_ / (name + "." + ext);
     EXPECT_TRUE(image && WriteOutputFile(image.get(), path, format, depth, out_)) << name;
     return path;

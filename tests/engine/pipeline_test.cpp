@@ -79,7 +79,7 @@ TEST_F(Pipeline, EveryFormatAtItsAutomaticDepth) {
     SCOPED_TRACE(ext);
     const bool icon = ext == "ico";
     ASSERT_TRUE(Convert(icon ? square : input, ext)) << LastImageLibraryMessage();
-    EXPECT_EQ(job_.bitsPerPixel, ResolveAutomaticDepth(ext, 96));
+    EXPECT_EQ(job_.bitsPerPixel, ResolveAutomaticDepth(*FindOutputFormat(ext), 96));
     RgbImage back = ReadBack(job_.outputPath);
     ASSERT_TRUE(back.ok()) << back.error;
     EXPECT_EQ(back.width, icon ? 64 : 96);
