@@ -6,10 +6,11 @@ namespace {
 constexpr size_t kFileSize = 2, kPixelOffset = 10, kCompression = 14 + 16, kImageSize = 14 + 20;
 constexpr uint32_t kRle8 = 1;
 
-// Offset of an end-of-line marker that directly precedes the end-of-bitmap marker of an RLE8
-// stream starting at begin, or 0. Walks the stream's codes so pixel bytes are never mistaken
-// for markers.
-size_t FinalEndOfLine(const std::vector<BYTE>& data, size_t begin) {
+// Walks the codes of an RLE8 stream starting at begin, so pixel bytes are never mistaken for
+// markers. Zeroes the pad byte after each literal run of odd length: FreeImage leaves there
+// whatever its buffer held, so a file would carry stray memory and differ from run to run.
+// Returns the offset of an end-of-line marker directly before the end-of-bitmap marker, or 0.
+size_t MendRle8(std::vector<BYTE>& data, size_t begin) {
   size_t lastEndOfLine = 0;
   for (size_t at = begin; at + 1 < data.size();) {
     const BYTE count = data[at], code = data[at + 1];
@@ -23,6 +24,7 @@ size_t FinalEndOfLine(const std::vector<BYTE>& data, size_t begin) {
     } else if (code == 2) {  // delta
       at += 4;
     } else {  // literal indices, padded to an even length
+      if ((code & 1) && at + 2 + code < data.size()) data[at + 2 + code] = 0;
       at += 2 + code + (code & 1);
     }
   }
@@ -56,7 +58,7 @@ bool EncodeBmp(FIBITMAP* image, int flags, std::vector<BYTE>& out) {
   if (Get32(out, kCompression) == kRle8 && pixelOffset <= out.size()) {
     // FreeImage ends the last row with an end-of-line before the end-of-bitmap; its own
     // reader then steps past the last row and gives up. The marker carries nothing.
-    if (size_t endOfLine = FinalEndOfLine(out, pixelOffset))
+    if (size_t endOfLine = MendRle8(out, pixelOffset))
       out.erase(out.begin() + static_cast<long>(endOfLine),
                 out.begin() + static_cast<long>(endOfLine) + 2);
     Put32(out, kFileSize, static_cast<uint32_t>(out.size()));

@@ -12,5 +12,6 @@ void Put32(std::vector<BYTE>& data, size_t offset, uint32_t value);
 
 // Encodes image as a BMP file into out. FreeImage writes RLE8 files with an image size of 0,
 // the file size of the uncompressed data and a stray end-of-line marker at the end, which no
-// reader opens; all three are corrected.
+// reader opens; all three are corrected, and the pad bytes of its literal runs, which it
+// leaves unset, are zeroed.
 bool EncodeBmp(FIBITMAP* image, int flags, std::vector<BYTE>& out);
