@@ -14,6 +14,7 @@
 
 #include "config_file.h"
 #include "message_boxes.h"
+#include "palette_colors.h"
 #include "preference_values.h"
 #include "settings.h"
 #include "text_table.h"
@@ -98,15 +99,14 @@ void PreferencesWindow::BuildFrame() {
   headerPanel->setGeometry(140, 10, 450, 30);
   headerPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   headerPanel->setLineWidth(1);
-  QPalette white = headerPanel->palette();
-  white.setColor(QPalette::Window, Qt::white);
-  white.setColor(QPalette::WindowText, Qt::black);
-  headerPanel->setPalette(white);
+  headerPanel->setObjectName("headerPanel");
+  const QPalette bar = HeaderPalette(this->palette());
+  headerPanel->setPalette(bar);
   headerPanel->setAutoFillBackground(true);
   header_ = new QLabel(headerPanel);
   header_->setObjectName("header");
   header_->setGeometry(10, 7, 330, 20);
-  header_->setPalette(white);
+  header_->setPalette(bar);
   header_->setFont(HeaderFont(font()));
 
   pages_ = new QStackedWidget(this);
