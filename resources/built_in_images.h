@@ -9,6 +9,8 @@ struct BuiltInImage {
   int size;                   // pixels a side; the width for the banner (360 x 40)
   const unsigned char* data;  // the encoded file: PNG, or a 24-bit BMP for the banner
   size_t length;
+  const unsigned char* source;  // the SVG it was rendered from, for other pixel ratios
+  size_t sourceLength;
 };
 
 struct BuiltInImageRange {

@@ -15,6 +15,8 @@ packages=(
   libcairo2-dev libpango1.0-dev fonts-liberation fonts-dejavu-core
   # text, archives, window system
   libutf8proc-dev libarchive-dev qt6-base-dev
+  # the built-in pictures drawn again from their sources on screens of more pixels a unit
+  qt6-svg-dev
   # the built-in images are rendered at build time (the banner with ImageMagick's help)
   librsvg2-bin
   # the public-domain icons of the shipped Tango theme

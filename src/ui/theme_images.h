@@ -23,5 +23,7 @@ struct ThemeImages {
 int IconPixelSize(int uiSize);
 
 // Fills every slot from the images compiled into the program, the toolbar icons at the size
-// uiSize gives.
+// uiSize gives, each sharp at pixelRatio device pixels a unit (by default the highest of the
+// screens').
 void LoadBuiltInImages(ThemeImages& images, int uiSize);
+void LoadBuiltInImages(ThemeImages& images, int uiSize, qreal pixelRatio);
