@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "dark_palette.h"
 #include "identity.h"
 #include "modal_answerer.h"
 #include "text_table.h"
@@ -214,6 +215,26 @@ TEST_F(SmallWindowsTest, AboutShowsBannerTextsAndBlueLinks) {
   EXPECT_TRUE(ShowsColour(homepage, blue));
   QTest::mouseMove(homepage, QPoint(10, homepage->height() / 2));
   EXPECT_TRUE(ShowsColour(homepage, blue)) << "hovered";
+}
+
+// Blue does not read on a dark window: the links take a colour that does, hovered or not.
+TEST_F(SmallWindowsTest, AboutLinksReadOnADarkWindow) {
+  DarkPalette dark;
+  ShowAbout(&owner_, ThemeImages());
+  QDialog* window = Open("AboutWindow");
+  ASSERT_NE(window, nullptr);
+  const QColor background = window->palette().color(QPalette::Window);
+  ASSERT_EQ(background, DarkPalette::Make().color(QPalette::Window));
+  for (const QString& text :
+       {QString::fromStdString(kHomepage), QStringLiteral("support@brivanta.example")}) {
+    SCOPED_TRACE(text.toStdString());
+    QLabel* link = LinkShowing(window, text);
+    ASSERT_NE(link, nullptr);
+    EXPECT_GE(BestContrastShown(link->grab().toImage(), background), kReadableContrast);
+    QTest::mouseMove(link, QPoint(10, link->height() / 2));
+    EXPECT_GE(BestContrastShown(link->grab().toImage(), background), kReadableContrast)
+        << "hovered";
+  }
 }
 
 TEST_F(SmallWindowsTest, AboutLinksOpenHomepageAndMail) {
