@@ -59,6 +59,10 @@ int IconPixelSize(int uiSize) {
   return uiSize >= 0 && uiSize < static_cast<int>(kSizes.size()) ? kSizes[uiSize] : 16;
 }
 
+QPixmap LoadBuiltInPicture(const char* set, const char* name, int size, qreal pixelRatio) {
+  return Decode(FindBuiltInImage(set, name, size), pixelRatio);
+}
+
 void LoadBuiltInImages(ThemeImages& images, int uiSize) {
   LoadBuiltInImages(images, uiSize, qGuiApp ? qGuiApp->devicePixelRatio() : 1.0);
 }

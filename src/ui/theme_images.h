@@ -27,3 +27,7 @@ int IconPixelSize(int uiSize);
 // screens').
 void LoadBuiltInImages(ThemeImages& images, int uiSize);
 void LoadBuiltInImages(ThemeImages& images, int uiSize, qreal pixelRatio);
+
+// One built-in picture (set and name as the program's table gives them, size pixels a side
+// at one pixel a unit), sharp at pixelRatio; null when there is none.
+QPixmap LoadBuiltInPicture(const char* set, const char* name, int size, qreal pixelRatio);
