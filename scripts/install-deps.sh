@@ -30,6 +30,9 @@ packages=(
   parallel
   # the desktop face driven on a real X server
   xvfb xauth xdotool
+  # a window manager that frames windows late, as desktops do, for the window-placing test,
+  # and xwininfo to see where the framed window lies
+  openbox x11-utils
   # the installed program: its menu entry, file type and man page checked as a desktop and
   # man read them; the manual's link checker
   desktop-file-utils shared-mime-info gtk-update-icon-cache man-db python3
