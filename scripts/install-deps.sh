@@ -31,7 +31,7 @@ packages=(
   # the desktop face driven on a real X server
   xvfb xauth xdotool
   # a window manager that frames windows late, as desktops do, for the window-placing test,
-  # and xwininfo to see where the framed window lies
+  # and x11-utils to see when it is up and where the framed window lies
   openbox x11-utils
   # the installed program: its menu entry, file type and man page checked as a desktop and
   # man read them; the manual's link checker

@@ -152,6 +152,17 @@ class XServer {
     return g;
   }
 
+  // Whether a window manager has taken charge of the screen, waiting for one to do so.
+  bool WindowManagerReady() const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceSeconds);
+    do {
+      if (Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos)
+        return true;
+      std::this_thread::sleep_for(50ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+  }
+
   Geometry WindowGeometry(const std::string& window) const {
     std::istringstream lines(Xdo("getwindowgeometry --shell " + window));
     std::map<std::string, int> values;
@@ -372,8 +383,9 @@ TEST(DesktopSessionGeometry, AtTwoPixelsAUnitTheFramedWindowStaysOnTheScreen) {
   GTEST_SKIP() << "an X session is not checked under ThreadSanitizer";
 #endif
   if (FindCommand("xvfb-run").empty() || FindCommand("xdotool").empty() ||
-      FindCommand("xwininfo").empty() || FindCommand("openbox").empty())
-    GTEST_SKIP() << "xvfb-run, xdotool, xwininfo and openbox are needed for a framed window";
+      FindCommand("xwininfo").empty() || FindCommand("xprop").empty() ||
+      FindCommand("openbox").empty())
+    GTEST_SKIP() << "xvfb-run, xdotool, x11-utils and openbox are needed for a framed window";
   TempFolder dir;
   WriteConfig(dir,
               "[General]\nCFG = 19\n[Window]\nIsMaximized = 0\nX = 0\nY = 0\n"
@@ -382,6 +394,7 @@ TEST(DesktopSessionGeometry, AtTwoPixelsAUnitTheFramedWindowStaysOnTheScreen) {
   ASSERT_TRUE(x.ready()) << "xvfb-run did not start a server:\n" << x.failure();
   ChildOptions managerOptions = ProgramOptions(dir, x);
   ChildProcess manager(FindCommand("openbox"), {}, managerOptions);
+  ASSERT_TRUE(x.WindowManagerReady()) << "openbox did not start:\n" << manager.output();
   ChildOptions options = ProgramOptions(dir, x);
   options.environment.push_back("QT_SCALE_FACTOR=2");
   ChildProcess program(LUMAPORT_BINARY, {}, options);
