@@ -99,7 +99,6 @@ void PreferencesWindow::BuildFrame() {
   headerPanel->setGeometry(140, 10, 450, 30);
   headerPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   headerPanel->setLineWidth(1);
-  headerPanel->setObjectName("headerPanel");
   const QPalette bar = HeaderPalette(this->palette());
   headerPanel->setPalette(bar);
   headerPanel->setAutoFillBackground(true);
