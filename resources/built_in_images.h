@@ -4,11 +4,13 @@
 #include <cstddef>
 
 struct BuiltInImage {
-  const char* set;            // "button", "icon" or "banner"
+  const char* set;            // "button", "icon", "message" or "banner"
   const char* name;           // a button or icon key; "About" for the banner
   int size;                   // pixels a side; the width for the banner (360 x 40)
   const unsigned char* data;  // the encoded file: PNG, or a 24-bit BMP for the banner
   size_t length;
+  const unsigned char* source;  // the SVG it was rendered from, for other pixel ratios
+  size_t sourceLength;
 };
 
 struct BuiltInImageRange {
@@ -19,7 +21,8 @@ struct BuiltInImageRange {
   size_t size() const { return static_cast<size_t>(last - first); }
 };
 
-// Every built-in image: the buttons, each icon at 16, 24, 32, 48 and 64 pixels, the banner.
+// Every built-in image: the buttons, each icon at 16, 24, 32, 48 and 64 pixels, the message
+// box pictures, the banner.
 BuiltInImageRange BuiltInImages();
 
 // The image of set and name at size pixels (0: at whatever size it has), or null.

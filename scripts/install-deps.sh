@@ -15,6 +15,8 @@ packages=(
   libcairo2-dev libpango1.0-dev fonts-liberation fonts-dejavu-core
   # text, archives, window system
   libutf8proc-dev libarchive-dev qt6-base-dev
+  # the built-in pictures drawn again from their sources on screens of more pixels a unit
+  qt6-svg-dev
   # the built-in images are rendered at build time (the banner with ImageMagick's help)
   librsvg2-bin
   # the public-domain icons of the shipped Tango theme
@@ -28,6 +30,9 @@ packages=(
   parallel
   # the desktop face driven on a real X server
   xvfb xauth xdotool
+  # a window manager that frames windows late, as desktops do, for the window-placing test,
+  # and x11-utils to see when it is up and where the framed window lies
+  openbox x11-utils
   # the installed program: its menu entry, file type and man page checked as a desktop and
   # man read them; the manual's link checker
   desktop-file-utils shared-mime-info gtk-update-icon-cache man-db python3

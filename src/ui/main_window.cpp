@@ -216,6 +216,7 @@ void MainWindow::KeepFrameOnScreen() {
   if (!screen()) return;
   const QRect area = screen()->availableGeometry();
   const QRect frame = frameGeometry(), inner = geometry();
+  frameKeptOnScreen_ = frame != inner;
   const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
                          frame.right() - inner.right(), frame.bottom() - inner.bottom());
   const QRect room = area.marginsRemoved(margins);
@@ -227,6 +228,11 @@ void MainWindow::KeepFrameOnScreen() {
                         {inner.x(), inner.y(), inner.width(), inner.height()}, false);
   resize(place.width, place.height);
   move(place.x - margins.left(), place.y - margins.top());
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  if (!frameKeptOnScreen_ && isVisible() && frameGeometry() != geometry()) KeepFrameOnScreen();
 }
 
 void MainWindow::BuildMenus() {

@@ -83,6 +83,7 @@ class MainWindow : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -94,7 +95,9 @@ class MainWindow : public QMainWindow {
   void PlaceControls();
   // Gives the window the stored place and size, brought onto the screen it opens on.
   void PlaceOnScreen();
-  // Once shown, with its frame known: brings the frame onto the screen as well.
+  // Once shown, with its frame known: brings the frame onto the screen as well. A window
+  // manager that frames the window only after it is shown is answered by the first move
+  // that frame makes.
   void KeepFrameOnScreen();
   void BindShortcuts();
   void ShowStatus(const std::string& text);
@@ -118,6 +121,7 @@ class MainWindow : public QMainWindow {
   int32_t resultCount_ = 0;  // of the imports since the command that began them
   int preferencesStartSection_ = 0;
   bool geometryStored_ = false;
+  bool frameKeptOnScreen_ = false;
 
   QMenu* fileListMenu_ = nullptr;
   QToolBar* toolbar_ = nullptr;

@@ -14,6 +14,7 @@
 
 #include "config_file.h"
 #include "message_boxes.h"
+#include "palette_colors.h"
 #include "preference_values.h"
 #include "settings.h"
 #include "text_room.h"
@@ -125,14 +126,12 @@ void PreferencesWindow::BuildFrame() {
   headerPanel_ = headerPanel;
   headerPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   headerPanel->setLineWidth(1);
-  QPalette white = headerPanel->palette();
-  white.setColor(QPalette::Window, Qt::white);
-  white.setColor(QPalette::WindowText, Qt::black);
-  headerPanel->setPalette(white);
+  const QPalette bar = HeaderPalette(this->palette());
+  headerPanel->setPalette(bar);
   headerPanel->setAutoFillBackground(true);
   header_ = new QLabel(headerPanel);
   header_->setObjectName("header");
-  header_->setPalette(white);
+  header_->setPalette(bar);
   header_->setFont(HeaderFont(font()));
 
   pages_ = new QStackedWidget(this);

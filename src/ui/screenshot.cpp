@@ -14,6 +14,7 @@
 #include "files.h"
 #include "identity.h"
 #include "main_window.h"
+#include "palette_colors.h"
 
 namespace {
 
@@ -32,18 +33,22 @@ std::vector<std::string> SampleNames() {
   return names;
 }
 
-// The homepage address in black at the lower right, as on the program's web pages.
-void DrawAddress(QImage& image) {
+// The homepage address in black at the lower right, as on the program's web pages; in the
+// palette's text colour where black would not read on the window. The painter works in the
+// window's own units, whatever the pixel ratio of the picture.
+void DrawAddress(QImage& image, const QPalette& palette) {
   QPainter painter(&image);
   painter.setRenderHint(QPainter::TextAntialiasing);
   QFont font("Tahoma");
   font.setPointSize(8);
   painter.setFont(font);
-  painter.setPen(Qt::black);
+  painter.setPen(ReadableColor(Qt::black, palette.color(QPalette::WindowText),
+                               palette.color(QPalette::Window)));
   const QString address = QString::fromStdString(VendorAddress());
   const QFontMetrics metrics(font);
   const int width = metrics.horizontalAdvance(address);
-  painter.drawText(QRect(image.width() - width - 35, image.height() - 26, width, metrics.height()),
+  const QSize size = image.deviceIndependentSize().toSize();
+  painter.drawText(QRect(size.width() - width - 35, size.height() - 26, width, metrics.height()),
                    Qt::AlignLeft | Qt::AlignTop, address);
 }
 
@@ -65,7 +70,7 @@ bool RunScreenshotMode(const std::string& folder, Settings& settings, ThemeImage
   wait.exec();
 
   QImage picture = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-  DrawAddress(picture);
+  DrawAddress(picture, window.palette());
   const bool large =
       picture.save(QString::fromStdString(target + "lumaport1.jpg"), "JPG", kJpegQuality);
   const int height = static_cast<int>(

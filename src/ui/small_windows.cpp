@@ -17,6 +17,7 @@
 
 #include "identity.h"
 #include "message_boxes.h"
+#include "palette_colors.h"
 #include "text_room.h"
 #include "text_table.h"
 
@@ -51,12 +52,14 @@ QLabel* AddLabel(QWidget* window, const QString& text, const QRect& place,
   return label;
 }
 
-// A link showing text in blue, hovered or not, that opens target when clicked.
+// A link showing text in blue, hovered or not, that opens target when clicked; in another
+// colour where blue would not read on the window.
 QLabel* AddLink(QWidget* window, const QString& text, const QString& target, const QRect& place) {
   auto* link = new QLabel(window);
   link->setTextFormat(Qt::RichText);
-  link->setText(QStringLiteral("<a href=\"%1\" style=\"color:#0000ff\">%2</a>")
-                    .arg(target.toHtmlEscaped(), text.toHtmlEscaped()));
+  link->setText(
+      QStringLiteral("<a href=\"%1\" style=\"color:%2\">%3</a>")
+          .arg(target.toHtmlEscaped(), LinkColor(window->palette()).name(), text.toHtmlEscaped()));
   link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
   link->setOpenExternalLinks(false);
   link->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -23,5 +23,11 @@ struct ThemeImages {
 int IconPixelSize(int uiSize);
 
 // Fills every slot from the images compiled into the program, the toolbar icons at the size
-// uiSize gives.
+// uiSize gives, each sharp at pixelRatio device pixels a unit (by default the highest of the
+// screens').
 void LoadBuiltInImages(ThemeImages& images, int uiSize);
+void LoadBuiltInImages(ThemeImages& images, int uiSize, qreal pixelRatio);
+
+// One built-in picture (set and name as the program's table gives them, size pixels a side
+// at one pixel a unit), sharp at pixelRatio; null when there is none.
+QPixmap LoadBuiltInPicture(const char* set, const char* name, int size, qreal pixelRatio);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -131,6 +132,35 @@ class XServer {
     int code = -1;
     Xdo("windowfocus --sync " + window + " key " + keys, &code);
     return code == 0;
+  }
+
+  // Where window lies on the screen, as xwininfo tells it; xdotool counts the offset of a
+  // framed window inside its frame twice.
+  Geometry AbsoluteGeometry(const std::string& window) const {
+    std::istringstream lines(
+        Run("timeout " + std::to_string(kPatienceSeconds) + " xwininfo -id " + window));
+    Geometry g;
+    const std::pair<const char*, int Geometry::*> fields[] = {
+        {"Absolute upper-left X:", &Geometry::x},
+        {"Absolute upper-left Y:", &Geometry::y},
+        {"Width:", &Geometry::width},
+        {"Height:", &Geometry::height}};
+    for (std::string line; std::getline(lines, line);)
+      for (const auto& [label, field] : fields)
+        if (const size_t at = line.find(label); at != std::string::npos)
+          g.*field = std::atoi(line.c_str() + at + std::strlen(label));
+    return g;
+  }
+
+  // Whether a window manager has taken charge of the screen, waiting for one to do so.
+  bool WindowManagerReady() const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceSeconds);
+    do {
+      if (Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos)
+        return true;
+      std::this_thread::sleep_for(50ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
   }
 
   Geometry WindowGeometry(const std::string& window) const {
@@ -342,6 +372,53 @@ TEST(DesktopSessionGeometry, AHugeStoredWindowOpensAtTheScreenSize) {
       stored,
       (std::map<std::string, std::string>{
           {"IsMaximized", "0"}, {"Width", "1280"}, {"Height", "1024"}, {"X", "0"}, {"Y", "0"}}));
+}
+
+// The size stored on this screen at one pixel a unit, the frame a window manager gives
+// included, is larger than the whole screen at two (640 x 512 units): the window opens within
+// it, and once the window manager has framed it, which comes after the window is shown, the
+// frame lies on the screen as well.
+TEST(DesktopSessionGeometry, AtTwoPixelsAUnitTheFramedWindowStaysOnTheScreen) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "an X session is not checked under ThreadSanitizer";
+#endif
+  if (FindCommand("xvfb-run").empty() || FindCommand("xdotool").empty() ||
+      FindCommand("xwininfo").empty() || FindCommand("xprop").empty() ||
+      FindCommand("openbox").empty())
+    GTEST_SKIP() << "xvfb-run, xdotool, x11-utils and openbox are needed for a framed window";
+  TempFolder dir;
+  WriteConfig(dir,
+              "[General]\nCFG = 19\n[Window]\nIsMaximized = 0\nX = 0\nY = 0\n"
+              "Width = 1270\nHeight = 990\n");
+  XServer x(dir.path());
+  ASSERT_TRUE(x.ready()) << "xvfb-run did not start a server:\n" << x.failure();
+  ChildOptions managerOptions = ProgramOptions(dir, x);
+  ChildProcess manager(FindCommand("openbox"), {}, managerOptions);
+  ASSERT_TRUE(x.WindowManagerReady()) << "openbox did not start:\n" << manager.output();
+  ChildOptions options = ProgramOptions(dir, x);
+  options.environment.push_back("QT_SCALE_FACTOR=2");
+  ChildProcess program(LUMAPORT_BINARY, {}, options);
+
+  const std::string window = x.FindWindow(kTitle);
+  ASSERT_FALSE(window.empty()) << "no main window; " << Fate(program);
+  // Framed, the inner window lies below the title bar; then it is brought onto the screen.
+  const auto onScreen = [](const Geometry& g) {
+    return g.y > 0 && g.x >= 0 && g.x + g.width <= 1280 && g.y + g.height <= 1024;
+  };
+  Geometry opened = x.AbsoluteGeometry(window);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceSeconds);
+  while (!onScreen(opened) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(50ms);
+    opened = x.AbsoluteGeometry(window);
+  }
+  EXPECT_TRUE(onScreen(opened)) << "the window lies at " << opened.x << ", " << opened.y << ", "
+                                << opened.width << " x " << opened.height;
+  // No smaller than the screen leaves room for.
+  EXPECT_GE(opened.width, 1200);
+  EXPECT_GE(opened.height, 900);
+  ASSERT_TRUE(x.PressKeys(window, "alt+x"));
+  EXPECT_TRUE(program.WaitFor(std::chrono::seconds(kPatienceSeconds)).has_value())
+      << "Alt+X did not end the program";
 }
 
 }  // namespace

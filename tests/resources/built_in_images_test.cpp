@@ -66,6 +66,8 @@ TEST(BuiltInImages, EverySlotOfTheProgramHasExactlyOneImage) {
   for (const char* key : MenuIconKeys)
     for (int size : kIconSizes)
       expected.insert({"icon", key, size});
+  for (const char* key : {"Information", "Warning", "Critical", "Question"})
+    expected.insert({"message", key, 32});
   expected.insert({"banner", "About", 360});
 
   std::set<std::tuple<std::string, std::string, int>> seen;

@@ -5,9 +5,11 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <optional>
 #include <set>
 
 #include "config_file.h"
+#include "dark_palette.h"
 #include "identity.h"
 #include "preferences_fixture.h"
 #include "text_table.h"
@@ -484,6 +486,32 @@ TEST_F(PreferencesTest, EveryTextShownComesFromTheTextTable) {
   for (const QString& text : shown)
     EXPECT_FALSE(text.contains(kNoStringError)) << text.toStdString();
   EXPECT_EQ(window->windowTitle().toStdString(), "Preferences...");
+}
+
+// The page header is a bar in the colours of an entry field: white with black text in the
+// usual palette, dark with light text in a dark one.
+TEST_F(PreferencesTest, TheHeaderTakesTheColoursOfAField) {
+  const struct {
+    const char* name;
+    bool dark;
+    QColor bar, text;
+  } cases[] = {
+      {"light", false, Qt::white, Qt::black},
+      {"dark", true, DarkPalette::Make().color(QPalette::Base), Qt::white},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<DarkPalette> dark;
+    if (c.dark) dark.emplace();
+    auto window = Open();
+    auto* header = Find<QLabel>(*window, "header");
+    QWidget* panel = header->parentWidget();
+    const QImage shown = panel->grab().toImage();
+    // Right of the title, inside the sunken edge.
+    EXPECT_EQ(shown.pixelColor(panel->width() - 10, panel->height() / 2), c.bar);
+    EXPECT_EQ(header->palette().color(header->foregroundRole()), c.text);
+    EXPECT_GE(BestContrastShown(header->grab().toImage(), c.bar), kReadableContrast);
+  }
 }
 
 TEST_F(PreferencesTest, WindowLayoutAndScrollingPages) {

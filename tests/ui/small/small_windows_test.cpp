@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -20,7 +21,9 @@
 #include <utility>
 #include <vector>
 
+#include "dark_palette.h"
 #include "identity.h"
+#include "message_boxes.h"
 #include "modal_answerer.h"
 #include "text_table.h"
 #include "theme_images.h"
@@ -216,6 +219,26 @@ TEST_F(SmallWindowsTest, AboutShowsBannerTextsAndBlueLinks) {
   EXPECT_TRUE(ShowsColour(homepage, blue)) << "hovered";
 }
 
+// Blue does not read on a dark window: the links take a colour that does, hovered or not.
+TEST_F(SmallWindowsTest, AboutLinksReadOnADarkWindow) {
+  DarkPalette dark;
+  ShowAbout(&owner_, ThemeImages());
+  QDialog* window = Open("AboutWindow");
+  ASSERT_NE(window, nullptr);
+  const QColor background = window->palette().color(QPalette::Window);
+  ASSERT_EQ(background, DarkPalette::Make().color(QPalette::Window));
+  for (const QString& text :
+       {QString::fromStdString(kHomepage), QStringLiteral("support@brivanta.example")}) {
+    SCOPED_TRACE(text.toStdString());
+    QLabel* link = LinkShowing(window, text);
+    ASSERT_NE(link, nullptr);
+    EXPECT_GE(BestContrastShown(link->grab().toImage(), background), kReadableContrast);
+    QTest::mouseMove(link, QPoint(10, link->height() / 2));
+    EXPECT_GE(BestContrastShown(link->grab().toImage(), background), kReadableContrast)
+        << "hovered";
+  }
+}
+
 TEST_F(SmallWindowsTest, AboutLinksOpenHomepageAndMail) {
   ShowAbout(&owner_, ThemeImages());
   QDialog* window = Open("AboutWindow");
@@ -400,6 +423,51 @@ TEST_F(SmallWindowsTest, UninstallPageShowsTickedBoxAndNextCentredOnScreen) {
   EXPECT_EQ(RunUninstallPage(), 0);
   EXPECT_TRUE(looked);
   EXPECT_TRUE(answerer.failures().isEmpty()) << Failures(answerer);
+}
+
+}  // namespace
+
+namespace {
+
+// On a screen of two pixels a unit (QT_SCALE_FACTOR=2, the test small_windows_at_scale_2) the
+// About banner and the message boxes' pictures have two pixels a unit of their own, not one
+// stretched.
+TEST_F(SmallWindowsTest, PicturesAreSharpOnAScreenOfTwoPixelsAUnit) {
+  if (owner_.devicePixelRatio() != 2) GTEST_SKIP() << "for a screen of two pixels a unit";
+  ThemeImages images;
+  LoadBuiltInImages(images, 0);
+  ShowAbout(&owner_, images);
+  QDialog* window = Open("AboutWindow");
+  ASSERT_NE(window, nullptr);
+  const QPixmap banner = window->findChild<QLabel*>("Banner")->pixmap();
+  EXPECT_EQ(banner.size(), QSize(720, 80));
+  EXPECT_EQ(banner.devicePixelRatio(), 2.0);
+  window->close();
+
+  for (const auto& [kind, show] : std::vector<std::pair<QMessageBox::Icon, std::function<void()>>>{
+           {QMessageBox::Warning, [] { ShowWarning("warned"); }},
+           {QMessageBox::Information, [] { ShowInformation("Title", "told"); }},
+           {QMessageBox::Critical, [] { ShowError("failed"); }},
+           {QMessageBox::Question, [] { AskQuestion("Title", "asked"); }},
+       }) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    QPixmap shown;
+    QMessageBox::Icon shownKind = QMessageBox::NoIcon;
+    ModalAnswerer answerer;
+    answerer.Expect([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (!box) return false;
+      shownKind = box->icon();
+      if (auto* label = box->findChild<QLabel*>("qt_msgboxex_icon_label")) shown = label->pixmap();
+      box->done(0);
+      return true;
+    });
+    show();
+    EXPECT_TRUE(answerer.failures().isEmpty()) << Failures(answerer);
+    EXPECT_EQ(shownKind, kind);
+    EXPECT_EQ(shown.size(), QSize(64, 64));
+    EXPECT_EQ(shown.devicePixelRatio(), 2.0);
+  }
 }
 
 }  // namespace
