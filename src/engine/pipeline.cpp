@@ -13,6 +13,7 @@
 #include "clock.h"
 #include "encoding.h"
 #include "files.h"
+#include "image_libraries.h"
 #include "image_ptr.h"
 #include "naming.h"
 #include "output_writer.h"
@@ -56,6 +57,7 @@ FIBITMAP* LoadRadiance(const std::string& path, ConvertStatus& status) {
       status = Failed(ConvertStep::DecodeMemory);
       break;
   }
+  status.detail = std::move(result.detail);
   return image;
 }
 
@@ -112,10 +114,15 @@ ImagePtr RunStages(const Settings& settings, const RunContext& run, FileJob& job
   job.bitsPerPixel = OutputDepthFor(run.outputFormat, job.sourceDepth);
 
   // Each step takes the image and gives the one to go on with; the first that gives none
-  // ends the file.
+  // ends the file, with what FreeImage said while it ran.
+  TakeImageLibraryMessage();
   auto step = [&](ConvertStep name, FIBITMAP* next) {
     image.reset(next);
-    if (!image) status = Failed(name);
+    std::string message = TakeImageLibraryMessage();
+    if (!image) {
+      status = Failed(name);
+      status.detail = std::move(message);
+    }
     return image != nullptr;
   };
   const TransformSettings& transform = settings.Transform;
@@ -173,11 +180,14 @@ ConvertStatus RenderFile(const Settings& settings, const RunContext& run, FileJo
   if (image) {
     job.temporaryPath = BuildTemporaryPath(settings.Advanced, run, job);
     PendingFile& output = job.output;
+    std::string refusal;
+    TakeImageLibraryMessage();
     if (!output.Create(OutputFolderOf(settings.Advanced, run, job), job.temporaryPath) ||
-        !EncodeOutputFile(image.get(), output, run.outputFormat, job.bitsPerPixel,
-                          settings.Output) ||
+        !EncodeOutputFile(image.get(), output, run.outputFormat, job.bitsPerPixel, settings.Output,
+                          &refusal) ||
         !output.Finish()) {
       status = Failed(ConvertStep::Save, output.error());
+      status.detail = refusal.empty() ? TakeImageLibraryMessage() : std::move(refusal);
       DiscardFile(job);
     }
   }

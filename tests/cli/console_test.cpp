@@ -443,8 +443,9 @@ TEST_F(Console, NothingImported) {
 TEST_F(Console, FailedFilesAreCountedAndReported) {
   Hdr("in/a.hdr"), Hdr("in/c.hdr");
   ASSERT_TRUE(WriteBytes(dir_ / "in/b.hdr", "#?RADIANCE\n\n-Y 5 +X 5\nbroken"));
-  const std::string named = "Error: \"" + dir_.path() +
-                            "in/b.hdr\" was not converted: the picture could not be decoded\n";
+  const std::string cause =
+      "the picture could not be decoded (the file is too short for 5 scanlines of 5 pixels)\n";
+  const std::string named = "Error: \"" + dir_.path() + "in/b.hdr\" was not converted: " + cause;
   Result r = Run("-i in -c png");
   EXPECT_EQ(r.out, kHeader + Summary(3, 2));
   EXPECT_EQ(r.err, named);
@@ -454,9 +455,8 @@ TEST_F(Console, FailedFilesAreCountedAndReported) {
   EXPECT_EQ(quiet.err, named) << "but still names the file that failed";
 
   Result none = Run("-i in/b.hdr -c png");
-  EXPECT_EQ(none.err,
-            "Error: \"in/b.hdr\" was not converted: the picture could not be decoded\n"
-            "Conversion stopped\nFiles converted: 0 of 1\n");
+  EXPECT_EQ(none.err, "Error: \"in/b.hdr\" was not converted: " + cause +
+                          "Conversion stopped\nFiles converted: 0 of 1\n");
   EXPECT_EQ(none.code, 2);
   EXPECT_EQ(Run("-i in/b.hdr -c png -d").err, "Conversion stopped\nFiles converted: 0 of 1\n")
       << "the debug lines give the cause on stdout instead";
