@@ -6,6 +6,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "console.h"
@@ -298,6 +299,9 @@ int32_t Import(Run& run) {
       job = ImportJob::StartList(input, source.path);
     }
     job->Wait();
+    if (job->systemError() != 0)
+      ConsoleErrorLine(FormatText(GetText("Msg", "List not read"), source.path,
+                                  std::strerror(job->systemError())));
     std::vector<InputEntry> found = job->TakeFound();
     for (InputEntry& entry : found)
       entry.outputRoot = outputRoot;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -190,6 +191,32 @@ TEST_F(Console, ListFile) {
   Result r = Run("-i list.LST -o out -c png");
   EXPECT_EQ(r.out, kHeader + Summary(3, 3));
   EXPECT_EQ(Tree("out/"), (std::vector<std::string>{"a.png", "b.png", "c.png"}));
+}
+
+// A list file that cannot be read is named with the system's reason; the other inputs convert.
+// Root reads any file, so the run is made as an ordinary user when the tests run as root.
+TEST_F(Console, AListFileThatCannotBeReadSaysWhy) {
+  const std::string prefix =
+      getuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  if (getuid() == 0 &&
+      RunCommand(prefix + "test -x " + ShellQuote(LUMAPORT_BINARY) + " && echo yes") != "yes\n")
+    GTEST_SKIP() << "an ordinary user cannot run " << LUMAPORT_BINARY;
+  Hdr("a.hdr");
+  ASSERT_TRUE(WriteBytes(dir_ / "list.txt", dir_ / "a.hdr\n"));
+  chmod(dir_.path().c_str(), 0777);
+  chmod((dir_ / "a.hdr").c_str(), 0644);
+  chmod((dir_ / "list.txt").c_str(), 0);
+  const std::string warning = "Warning: the list file \"list.txt\" could not be read (" +
+                              std::string(std::strerror(EACCES)) + ")\n";
+  Result alone = RunAs(prefix, "-i list.txt -c png -q");
+  EXPECT_EQ(alone.err, warning +
+                           "Conversion stopped\nNo input file(s) found. Please, add valid "
+                           "file(s) and try again!\n");
+  EXPECT_EQ(alone.code, 1);
+  Result beside = RunAs(prefix, "-i list.txt a.hdr -c png -q");
+  EXPECT_EQ(beside.err, warning);
+  EXPECT_EQ(beside.code, 0);
+  EXPECT_TRUE(IsFile(dir_ / "a.png"));
 }
 
 // After -i, every plain parameter is one more input, as a shell glob gives them; a file named
