@@ -133,6 +133,11 @@ const TextPair kPairs[] = {
     {"Cancel", "Cancel"},
     {"Help", "Help"},
     {"Defaults", "Defaults"},
+    // Ours: the list of files a conversion could not convert, opened from its progress window.
+    {"Details", "Details..."},
+    {"Files Not Converted", "Files Not Converted"},
+    {"File", "File"},
+    {"Cause", "Cause"},
 
     {"_GROUP_", "Preferences"},
     {"None", "None"},

@@ -139,6 +139,12 @@ ConversionDialog::ConversionDialog(QWidget* owner,
   connect(ok_, &QPushButton::clicked, this, [this] {
     if (done_) accept();
   });
+  details_ = new QPushButton(Text(GetText("Dialog", "Details")), this);
+  details_->setGeometry(160, 95, 80, 25);
+  details_->hide();
+  connect(details_, &QPushButton::clicked, this, [this] {
+    ShowFailedFiles(this, failed_ ? failed_->files() : std::vector<FailedFile>());
+  });
   const int measured = QFontMetrics(nameLine_->font()).horizontalAdvance("abc123:\\-") / 9;
   charWidth_ = measured > 0 ? measured : 7;
   CentreOn(this, owner);
@@ -154,6 +160,12 @@ ConversionOutcome ConversionDialog::Run(ConversionRequest request) {
   if (!showTime_) bar_->move(10, 50);
   bar_->setRange(0, outcome_.total + 1);
   bar_->setValue(0);
+  // The job reports each file from its own thread; the log outlives it.
+  failed_ = std::make_shared<FailedFileLog>();
+  request.onFile = [log = failed_, next = std::move(request.onFile)](const FileReport& report) {
+    log->Note(report);
+    if (next) next(report);
+  };
   show();
   activateWindow();
   job_ = ConversionJob::Start(std::move(request));
@@ -210,6 +222,11 @@ void ConversionDialog::Finish() {
                                        Number(outcome_.converted), Number(outcome_.total))));
     timeLine_->setText(Text(FormatText(GetText("Dialog", "Time Remaining"), "00:00:00")));
     bar_->setValue(outcome_.total + 1);
+  }
+  // Without a failed file the window keeps its single, centred OK.
+  if (!failed_->files().empty()) {
+    ok_->move(60, 95);
+    details_->show();
   }
   ok_->setEnabled(true);
   ok_->setFocus();
