@@ -294,23 +294,15 @@ enum class ScanlineFault {
   NothingToRepeat,  // an old-style run opens it
 };
 
-const char* ScanlineFaultText(ScanlineFault fault) {
-  switch (fault) {
-    case ScanlineFault::None:
-      break;
-    case ScanlineFault::CutShort:
-      return "the file ends within it";
-    case ScanlineFault::MarkerLength:
-      return "its run-length marker gives another length";
-    case ScanlineFault::RunPastEnd:
-      return "a run goes past its end";
-    case ScanlineFault::EmptyDump:
-      return "it holds a run of no bytes";
-    case ScanlineFault::NothingToRepeat:
-      return "it opens with a repeat of no pixel";
-  }
-  return "";
-}
+// What each fault is told as, in the order of ScanlineFault.
+constexpr const char* kScanlineFaultTexts[] = {
+    "",
+    "the file ends within it",
+    "its run-length marker gives another length",
+    "a run goes past its end",
+    "it holds a run of no bytes",
+    "it opens with a repeat of no pixel",
+};
 
 // A run-length scanline after its 4-byte marker: each of the four channels as runs (128 + n,
 // value) and literal dumps (n, n values) that fill exactly length bytes. The planes go to out.
@@ -499,7 +491,7 @@ RadianceFailure ReadPixels(Input& in, const Layout& layout, FIBITMAP* image, std
       // Scanlines are counted in the order the file gives them, from 1.
       detail = "scanline " + std::to_string(j + 1) + " of " + std::to_string(layout.Scanlines());
       if (in.error()) return RadianceFailure::Read;
-      detail += std::string(": ") + ScanlineFaultText(fault);
+      detail += std::string(": ") + kScanlineFaultTexts[static_cast<int>(fault)];
       return RadianceFailure::Decode;
     }
     uint8_t* first;

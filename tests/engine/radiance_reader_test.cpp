@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -519,40 +520,24 @@ std::string Repeat(const std::string& pixel, int count) {
 }
 
 // What the reader says of each hand-made broken file.
-std::string BadRadianceDetail(BadRadiance kind) {
-  switch (kind) {
-    case BadRadiance::Empty:
-      return "the file is empty";
-    case BadRadiance::Garbage:
-      return "line 1 of the header holds binary data, not a Radiance picture's text";
-    case BadRadiance::NotRadiance:
-      return "line 3 of the header holds binary data, not a Radiance picture's text";
-    case BadRadiance::ForeignSignature:
-      return "line 1 of the header is the signature of another format";
-    case BadRadiance::EndlessHeader:
-      return "the file ends before the blank line that ends the header";
-    case BadRadiance::OversizeHeader:
-      return "the header is longer than 1048576 bytes";
-    case BadRadiance::NoResolution:
-      return "the file ends before the resolution line";
-    case BadRadiance::NegativeHeight:
-    case BadRadiance::NegativeWidth:
-      return "the resolution line is not of the form \"-Y height +X width\"";
-    case BadRadiance::ZeroSize:
-      return "the resolution line gives a side of 0 pixels";
-    case BadRadiance::HugeSize:
-      return "";
-    case BadRadiance::RepeatedAxis:
-      return "the resolution line gives the Y axis twice";
-    case BadRadiance::ClaimsMorePixels:
-      return "scanline 9 of 64: the file ends within it";
-    case BadRadiance::TruncatedPixels:
-      return "scanline 8 of 8: the file ends within it";
-    case BadRadiance::OldRunFirst:
-      return "scanline 2 of 5: it opens with a repeat of no pixel";
-  }
-  return "?";
-}
+const std::map<BadRadiance, std::string> kBadRadianceDetails = {
+    {BadRadiance::Empty, "the file is empty"},
+    {BadRadiance::Garbage, "line 1 of the header holds binary data, not a Radiance picture's text"},
+    {BadRadiance::NotRadiance,
+     "line 3 of the header holds binary data, not a Radiance picture's text"},
+    {BadRadiance::ForeignSignature, "line 1 of the header is the signature of another format"},
+    {BadRadiance::EndlessHeader, "the file ends before the blank line that ends the header"},
+    {BadRadiance::OversizeHeader, "the header is longer than 1048576 bytes"},
+    {BadRadiance::NoResolution, "the file ends before the resolution line"},
+    {BadRadiance::NegativeHeight, "the resolution line is not of the form \"-Y height +X width\""},
+    {BadRadiance::NegativeWidth, "the resolution line is not of the form \"-Y height +X width\""},
+    {BadRadiance::ZeroSize, "the resolution line gives a side of 0 pixels"},
+    {BadRadiance::HugeSize, ""},  // told by its size
+    {BadRadiance::RepeatedAxis, "the resolution line gives the Y axis twice"},
+    {BadRadiance::ClaimsMorePixels, "scanline 9 of 64: the file ends within it"},
+    {BadRadiance::TruncatedPixels, "scanline 8 of 8: the file ends within it"},
+    {BadRadiance::OldRunFirst, "scanline 2 of 5: it opens with a repeat of no pixel"},
+};
 
 std::vector<RefusedCase> RefusedCases() {
   const RadianceFailure header = RadianceFailure::Header, decode = RadianceFailure::Decode,
@@ -643,7 +628,7 @@ std::vector<RefusedCase> RefusedCases() {
                      kind == BadRadiance::HugeSize ? tooLarge
                      : inData                      ? decode
                                                    : header,
-                     BadRadianceDetail(kind)});
+                     kBadRadianceDetails.at(kind)});
   }
   // Every orientation and kind of scanline, the last scanline cut short.
   const FloatImage image = AsymmetricImage(40, 12);
