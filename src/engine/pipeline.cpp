@@ -187,7 +187,12 @@ ConvertStatus RenderFile(const Settings& settings, const RunContext& run, FileJo
                           &refusal) ||
         !output.Finish()) {
       status = Failed(ConvertStep::Save, output.error());
-      status.detail = refusal.empty() ? TakeImageLibraryMessage() : std::move(refusal);
+      // A failed write is told by the system's reason alone: what the encoder says of it
+      // then ("Failed to encode image") tells nothing more.
+      if (!refusal.empty())
+        status.detail = std::move(refusal);
+      else if (status.systemError == 0)
+        status.detail = TakeImageLibraryMessage();
       DiscardFile(job);
     }
   }
