@@ -140,7 +140,6 @@ ConversionDialog::ConversionDialog(QWidget* owner,
     if (done_) accept();
   });
   details_ = new QPushButton(Text(GetText("Dialog", "Details")), this);
-  details_->setGeometry(160, 95, 80, 25);
   details_->hide();
   connect(details_, &QPushButton::clicked, this, [this] {
     ShowFailedFiles(this, failed_ ? failed_->files() : std::vector<FailedFile>());
@@ -223,9 +222,13 @@ void ConversionDialog::Finish() {
     timeLine_->setText(Text(FormatText(GetText("Dialog", "Time Remaining"), "00:00:00")));
     bar_->setValue(outcome_.total + 1);
   }
-  // Without a failed file the window keeps its single, centred OK.
+  // Without a failed file the window keeps its single, centred OK; with one, OK and Details
+  // share the middle.
   if (!failed_->files().empty()) {
-    ok_->move(60, 95);
+    const QRect ok = ok_->geometry();
+    const int half = ok.width() / 2 + 5;
+    ok_->move(ok.x() - half, ok.y());
+    details_->setGeometry(ok.translated(half, 0));
     details_->show();
   }
   ok_->setEnabled(true);

@@ -308,14 +308,17 @@ TEST_F(ConvertRun, DetailsListTheFilesThatFailedWithTheirCauses) {
   ASSERT_TRUE(WriteBytes(broken, bytes.substr(0, bytes.size() - 3)));
   ModalAnswerer answerer;
   ProgressView last;
+  QRect ok, details;
   QStringList rows;
-  answerer.Expect([&last](QWidget* dialog) {
-    QPushButton* details = DetailsButton(dialog);
-    if (!details || !details->isVisible() || !details->isEnabled()) return false;
+  answerer.Expect([&](QWidget* dialog) {
+    QPushButton* button = DetailsButton(dialog);
+    if (!button || !button->isVisible() || !button->isEnabled()) return false;
     last = LookAt(dialog);
+    details = button->geometry();
+    ok = dialog->findChild<QPushButton*>()->geometry();
     // Later: the list it opens is answered from the answerer's next poll.
     QMetaObject::invokeMethod(
-        details, [details] { details->click(); }, Qt::QueuedConnection);
+        button, [button] { button->click(); }, Qt::QueuedConnection);
     return true;
   });
   answerer.Expect([&rows](QWidget* modal) {
@@ -335,6 +338,10 @@ TEST_F(ConvertRun, DetailsListTheFilesThatFailedWithTheirCauses) {
   EXPECT_EQ(last.title, "Conversion complete (3/3)");
   EXPECT_EQ(last.nameLine, "Files converted: 2 of 3");
   EXPECT_TRUE(last.detailsShown);
+  // OK and Details side by side, 10 pixels apart, the pair centred.
+  EXPECT_EQ(details.left() - ok.right() - 1, 10);
+  EXPECT_EQ(ok.top(), details.top());
+  EXPECT_EQ(ok.left() + details.right() + 1, last.size.width());
   EXPECT_EQ(rows,
             QStringList{QString::fromStdString(
                 broken + " | the picture could not be decoded (scanline 48 of 48: the file ends "
