@@ -303,6 +303,9 @@ int32_t Import(Run& run) {
       job = ImportJob::StartList(input, source.path);
     }
     job->Wait();
+    if (job->systemError() != 0)
+      ConsoleErrorLine(FormatText(GetText("Msg", "List not read"), source.path,
+                                  std::strerror(job->systemError())));
     std::vector<InputEntry> found = job->TakeFound();
     for (InputEntry& entry : found)
       entry.outputRoot = outputRoot;

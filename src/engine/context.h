@@ -65,6 +65,9 @@ struct ConvertStatus {
   int systemError = 0;            // errno of a failed read, write or rename; 0 when none applies
   int64_t width = 0, height = 0;  // TooLarge: the size the picture's header gives
   std::string earlierInput;       // OutputOfEarlierFile: the input of the output there
+  // What the step that failed said of it, in a few words, or empty: the reader's check, an
+  // image library's own message, a writer's refusal.
+  std::string detail;
 
   bool ok() const { return failed == ConvertStep::None; }
 };

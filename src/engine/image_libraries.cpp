@@ -16,6 +16,8 @@
 
 namespace {
 
+// FreeImage reports to one handler for the whole process; a file's calls all run on the thread
+// converting it, so each thread keeps the messages of its own file.
 thread_local std::string lastMessage;
 
 void KeepMessage(FREE_IMAGE_FORMAT, const char* message) {
@@ -53,6 +55,12 @@ void InitialiseImageLibraries() {
 
 std::string LastImageLibraryMessage() {
   return lastMessage;
+}
+
+std::string TakeImageLibraryMessage() {
+  std::string message;
+  message.swap(lastMessage);
+  return message;
 }
 
 std::mutex* FreeImageWriterLock(FREE_IMAGE_FORMAT format) {

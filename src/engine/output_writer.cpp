@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -22,7 +23,14 @@ struct WriteRequest {
   const OutputFormat& format;  // with its row
   int32_t bitsPerPixel;
   const OutputSettings& out;
+  std::string* refusal;  // where a writer says why it refuses the image, or null
 };
+
+// A writer's refusal, given to the caller that asked for it.
+bool Refuse(const WriteRequest& request, std::string reason) {
+  if (request.refusal) *request.refusal = std::move(reason);
+  return false;
+}
 
 // FreeImage's encoders write through these into the pending file, which keeps the first
 // failure for the caller to see after the encoder returns.
@@ -98,8 +106,13 @@ bool SavePbm(FIBITMAP* image, PendingFile& file, const WriteRequest& request) {
 // Icons are square, 16 to 256 pixels. FreeImage fills 16-bit icons with uninitialised
 // memory, so those are written here.
 bool SaveIco(FIBITMAP* image, PendingFile& file, const WriteRequest& request) {
-  const unsigned width = FreeImage_GetWidth(image);
-  if (width != FreeImage_GetHeight(image) || width < 16 || width > 256) return false;
+  const unsigned width = FreeImage_GetWidth(image), height = FreeImage_GetHeight(image);
+  if (width != height || width < 16 || width > 256) {
+    const char* what = width != height ? "not square" : width < 16 ? "too small" : "too large";
+    return Refuse(request, std::string("the icon is ") + what + " (" + std::to_string(width) +
+                               " x " + std::to_string(height) +
+                               " pixels); icons take 16 x 16 to 256 x 256");
+  }
   if (FreeImage_GetBPP(image) == 16) return SaveIco16(image, file);
   return SaveWithFreeImage(image, file, request);
 }
@@ -156,11 +169,11 @@ const WriterEntry kWriters[] = {
 }  // namespace
 
 bool EncodeOutputFile(FIBITMAP* image, PendingFile& file, const OutputFormat& format,
-                      int32_t bitsPerPixel, const OutputSettings& out) {
+                      int32_t bitsPerPixel, const OutputSettings& out, std::string* refusal) {
   if (!image || !format.row) return false;
   for (const WriterEntry& candidate : kWriters)
     if (candidate.writer == format.row->writer)
-      return candidate.write(image, file, WriteRequest{format, bitsPerPixel, out}) &&
+      return candidate.write(image, file, WriteRequest{format, bitsPerPixel, out, refusal}) &&
              file.error() == 0;
   return false;
 }

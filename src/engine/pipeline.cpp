@@ -13,6 +13,7 @@
 #include "encoding.h"
 #include "files.h"
 #include "folder_reader.h"
+#include "image_libraries.h"
 #include "image_ptr.h"
 #include "naming.h"
 #include "output_writer.h"
@@ -56,6 +57,7 @@ FIBITMAP* LoadRadiance(const std::string& path, ConvertStatus& status) {
       status = Failed(ConvertStep::DecodeMemory);
       break;
   }
+  status.detail = std::move(result.detail);
   return image;
 }
 
@@ -119,10 +121,15 @@ ImagePtr RunStages(const Settings& settings, const RunContext& run, FileJob& job
   const FormatEntry& format = *run.outputFormat.row;
 
   // Each step takes the image and gives the one to go on with; the first that gives none
-  // ends the file.
+  // ends the file, with what FreeImage said while it ran.
+  TakeImageLibraryMessage();
   auto step = [&](ConvertStep name, FIBITMAP* next) {
     image.reset(next);
-    if (!image) status = Failed(name);
+    std::string message = TakeImageLibraryMessage();
+    if (!image) {
+      status = Failed(name);
+      status.detail = std::move(message);
+    }
     return image != nullptr;
   };
   const TransformSettings& transform = settings.Transform;
@@ -180,11 +187,19 @@ ConvertStatus RenderFile(const Settings& settings, const RunContext& run, FileJo
   if (image) {
     job.temporaryPath = BuildTemporaryPath(settings.Advanced, run, job);
     PendingFile& output = job.output;
+    std::string refusal;
+    TakeImageLibraryMessage();
     if (!output.Create(OutputFolderOf(settings.Advanced, run, job), job.temporaryPath) ||
-        !EncodeOutputFile(image.get(), output, run.outputFormat, job.bitsPerPixel,
-                          settings.Output) ||
+        !EncodeOutputFile(image.get(), output, run.outputFormat, job.bitsPerPixel, settings.Output,
+                          &refusal) ||
         !output.Finish()) {
       status = Failed(ConvertStep::Save, output.error());
+      // A failed write is told by the system's reason alone: what the encoder says of it
+      // then ("Failed to encode image") tells nothing more.
+      if (!refusal.empty())
+        status.detail = std::move(refusal);
+      else if (status.systemError == 0)
+        status.detail = TakeImageLibraryMessage();
       DiscardFile(job);
     }
   }

@@ -17,6 +17,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -127,20 +128,23 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
-// The next line, without its newline; false when none ends within the header's bound.
-bool NextLine(Input& in, size_t& headerBytes, std::string_view& line) {
+enum class LineEnd { Line, EndOfFile, OverBound };
+
+// The next line, without its newline, unless the file or the header's bound ends first.
+LineEnd NextLine(Input& in, size_t& headerBytes, std::string_view& line) {
   const size_t allowed = kRadianceMaxHeaderBytes - headerBytes;
   size_t scanned = 0;
   for (;;) {
-    const size_t have = std::min(in.Want(scanned + 1), allowed);
-    if (have <= scanned) return false;
+    const size_t available = in.Want(scanned + 1);
+    const size_t have = std::min(available, allowed);
+    if (have <= scanned) return available > allowed ? LineEnd::OverBound : LineEnd::EndOfFile;
     const void* newline = std::memchr(in.data() + scanned, '\n', have - scanned);
     if (newline) {
       const size_t length = static_cast<size_t>(static_cast<const uint8_t*>(newline) - in.data());
       line = std::string_view(reinterpret_cast<const char*>(in.data()), length);
       in.Consume(length + 1);
       headerBytes += length + 1;
-      return true;
+      return LineEnd::Line;
     }
     scanned = have;
   }
@@ -170,21 +174,33 @@ bool ReadAxis(std::string_view line, size_t& pos, char& axis, bool& decreasing, 
     size = std::min(size * 10 + (line[pos] - '0'), kLargestToldSide);
     ++pos;
   }
-  return pos > digits && size > 0;
+  return pos > digits;
 }
 
 // "-Y 480 +X 640" and the seven other orientations. A line of this form whose sizes are over
 // the bounds is TooLarge, with the sizes it gives in the layout's claims.
-RadianceFailure ParseResolution(std::string_view line, Layout& layout) {
+RadianceFailure ParseResolution(std::string_view line, Layout& layout, std::string& detail) {
   while (!line.empty() && (IsBlank(line.back()) || line.back() == '\r'))
     line.remove_suffix(1);
   size_t pos = 0;
   char axis[2];
   bool decreasing[2];
   int64_t size[2];
-  for (int i = 0; i < 2; ++i)
-    if (!ReadAxis(line, pos, axis[i], decreasing[i], size[i])) return RadianceFailure::Header;
-  if (pos != line.size() || axis[0] == axis[1]) return RadianceFailure::Header;
+  bool parsed = true;
+  for (int i = 0; i < 2 && parsed; ++i)
+    parsed = ReadAxis(line, pos, axis[i], decreasing[i], size[i]);
+  if (!parsed || pos != line.size()) {
+    detail = "the resolution line is not of the form \"-Y height +X width\"";
+    return RadianceFailure::Header;
+  }
+  if (axis[0] == axis[1]) {
+    detail = std::string("the resolution line gives the ") + axis[0] + " axis twice";
+    return RadianceFailure::Header;
+  }
+  if (size[0] == 0 || size[1] == 0) {
+    detail = "the resolution line gives a side of 0 pixels";
+    return RadianceFailure::Header;
+  }
   const int x = axis[0] == 'X' ? 0 : 1;
   layout.claimedWidth = size[x];
   layout.claimedHeight = size[1 - x];
@@ -199,22 +215,44 @@ RadianceFailure ParseResolution(std::string_view line, Layout& layout) {
   return RadianceFailure::None;
 }
 
-// The header up to and including the resolution line.
-RadianceFailure ReadHeader(Input& in, Layout& layout) {
+// Why the header ended before its resolution line was read: the end of the file, its bound, or
+// a read error (Read, with no detail: the system's reason says it).
+RadianceFailure HeaderCut(const Input& in, LineEnd end, const char* before, std::string& detail) {
+  if (in.error()) return RadianceFailure::Read;
+  detail = end == LineEnd::OverBound
+               ? "the header is longer than " + std::to_string(kRadianceMaxHeaderBytes) + " bytes"
+               : std::string("the file ends before ") + before;
+  return RadianceFailure::Header;
+}
+
+// The header up to and including the resolution line; detail says which check refused it.
+RadianceFailure ReadHeader(Input& in, Layout& layout, std::string& detail) {
   size_t headerBytes = 0;
   std::string_view line;
-  bool first = true;
+  int number = 0;
   bool formatSeen = false;
   for (;;) {
-    if (!NextLine(in, headerBytes, line))
-      return in.error() ? RadianceFailure::Read : RadianceFailure::Header;
+    const LineEnd end = NextLine(in, headerBytes, line);
+    if (end != LineEnd::Line) {
+      if (number == 0 && end == LineEnd::EndOfFile && !in.error() && in.Want(1) == 0) {
+        detail = "the file is empty";
+        return RadianceFailure::Header;
+      }
+      return HeaderCut(in, end, "the blank line that ends the header", detail);
+    }
+    ++number;
+    const auto refuse = [&](const std::string& what) {
+      detail = "line " + std::to_string(number) + " of the header " + what;
+      return RadianceFailure::Header;
+    };
     // A NUL byte has no place in a text header: binary data of some other kind.
-    if (line.find('\0') != std::string_view::npos) return RadianceFailure::Header;
+    if (line.find('\0') != std::string_view::npos)
+      return refuse("holds binary data, not a Radiance picture's text");
     if (line.empty() || line == "\r") break;
-    if (first && StartsWith(line, "#?")) {
+    if (number == 1 && StartsWith(line, "#?")) {
       // The signature line is optional, but one naming another format is not ours.
       const std::string_view name = Trimmed(line.substr(2));
-      if (name != "RADIANCE" && name != "RGBE") return RadianceFailure::Header;
+      if (name != "RADIANCE" && name != "RGBE") return refuse("is the signature of another format");
     } else if (StartsWith(line, "FORMAT=")) {
       const std::string_view value = Trimmed(line.substr(7));
       bool xyz;
@@ -223,16 +261,15 @@ RadianceFailure ReadHeader(Input& in, Layout& layout) {
       else if (value == "32-bit_rle_xyze")
         xyz = true;
       else
-        return RadianceFailure::Header;
-      if (formatSeen && xyz != layout.xyz) return RadianceFailure::Header;
+        return refuse("names a pixel format other than 32-bit_rle_rgbe and 32-bit_rle_xyze");
+      if (formatSeen && xyz != layout.xyz) return refuse("names another pixel format than before");
       formatSeen = true;
       layout.xyz = xyz;
     }
-    first = false;
   }
-  if (!NextLine(in, headerBytes, line))
-    return in.error() ? RadianceFailure::Read : RadianceFailure::Header;
-  return ParseResolution(line, layout);
+  const LineEnd end = NextLine(in, headerBytes, line);
+  if (end != LineEnd::Line) return HeaderCut(in, end, "the resolution line", detail);
+  return ParseResolution(line, layout, detail);
 }
 
 // The fewest bytes a scanline of this length can take: one pixel, then old-style runs that
@@ -247,9 +284,29 @@ struct Channels {
   int stride;
 };
 
+// What is wrong with a scanline that cannot be decoded.
+enum class ScanlineFault {
+  None,
+  CutShort,         // the data ends within it (or could not be read)
+  MarkerLength,     // its run-length marker gives another length
+  RunPastEnd,       // a run or dump goes past its end
+  EmptyDump,        // a dump of no bytes
+  NothingToRepeat,  // an old-style run opens it
+};
+
+// What each fault is told as, in the order of ScanlineFault.
+constexpr const char* kScanlineFaultTexts[] = {
+    "",
+    "the file ends within it",
+    "its run-length marker gives another length",
+    "a run goes past its end",
+    "it holds a run of no bytes",
+    "it opens with a repeat of no pixel",
+};
+
 // A run-length scanline after its 4-byte marker: each of the four channels as runs (128 + n,
 // value) and literal dumps (n, n values) that fill exactly length bytes. The planes go to out.
-bool DecodeRunLength(Input& in, int length, uint8_t* out) {
+ScanlineFault DecodeRunLength(Input& in, int length, uint8_t* out) {
   // The most a scanline can take: its marker and two bytes for every byte it holds.
   const size_t have = in.Want(4 + size_t{8} * length);
   const uint8_t* const begin = in.data();
@@ -259,16 +316,20 @@ bool DecodeRunLength(Input& in, int length, uint8_t* out) {
     uint8_t* plane = out + static_cast<size_t>(c) * length;
     int x = 0;
     while (x < length) {
-      if (end - p < 2) return false;
+      // No well-formed scanline takes more than the bytes asked for: running out of them is
+      // the end of the data.
+      if (end - p < 2) return ScanlineFault::CutShort;
       const int code = p[0];
       if (code > 128) {
         const int count = code - 128;
-        if (count > length - x) return false;
+        if (count > length - x) return ScanlineFault::RunPastEnd;
         std::memset(plane + x, p[1], count);
         x += count;
         p += 2;
       } else {
-        if (code == 0 || code > length - x || end - p < 1 + code) return false;
+        if (code == 0) return ScanlineFault::EmptyDump;
+        if (code > length - x) return ScanlineFault::RunPastEnd;
+        if (end - p < 1 + code) return ScanlineFault::CutShort;
         std::memcpy(plane + x, p + 1, code);
         x += code;
         p += 1 + code;
@@ -276,25 +337,25 @@ bool DecodeRunLength(Input& in, int length, uint8_t* out) {
     }
   }
   in.Consume(static_cast<size_t>(p - begin));
-  return true;
+  return ScanlineFault::None;
 }
 
 // A scanline of 4-byte pixels, where a pixel 1, 1, 1, n repeats the one before it n times;
 // each run pixel right after another counts 8 bits higher (n << 8, then n << 16).
-bool DecodeOldStyle(Input& in, int length, uint8_t* out) {
+ScanlineFault DecodeOldStyle(Input& in, int length, uint8_t* out) {
   int x = 0;
   int shift = 0;
   while (x < length) {
     const size_t have = in.Want(size_t{4} * static_cast<size_t>(length - x));
-    if (have < 4) return false;
+    if (have < 4) return ScanlineFault::CutShort;
     const uint8_t* const begin = in.data();
     const uint8_t* const end = begin + (have & ~size_t{3});
     const uint8_t* p = begin;
     for (; p < end && x < length; p += 4) {
       if (p[0] == 1 && p[1] == 1 && p[2] == 1) {
-        if (x == 0) return false;  // nothing to repeat
+        if (x == 0) return ScanlineFault::NothingToRepeat;
         const int64_t count = int64_t{p[3]} << shift;
-        if (count > length - x) return false;
+        if (count > length - x) return ScanlineFault::RunPastEnd;
         uint8_t* pixel = out + size_t{4} * x;
         for (int64_t k = 0; k < count; ++k)
           std::memcpy(pixel + 4 * k, pixel - 4, 4);
@@ -309,17 +370,17 @@ bool DecodeOldStyle(Input& in, int length, uint8_t* out) {
     }
     in.Consume(static_cast<size_t>(p - begin));
   }
-  return true;
+  return ScanlineFault::None;
 }
 
 // One scanline into scratch (4 bytes a pixel); channels tells how its bytes lie. The marker
 // 2, 2, then a 15-bit length, opens a run-length scanline; anything else is old-style.
-bool DecodeScanline(Input& in, int length, uint8_t* scratch, Channels& channels) {
+ScanlineFault DecodeScanline(Input& in, int length, uint8_t* scratch, Channels& channels) {
   if (length >= kMinRunLength && length <= kMaxRunLength) {
-    if (in.Want(4) < 4) return false;
+    if (in.Want(4) < 4) return ScanlineFault::CutShort;
     const uint8_t* p = in.data();
     if (p[0] == 2 && p[1] == 2 && (p[2] & 0x80) == 0) {
-      if (((p[2] << 8) | p[3]) != length) return false;
+      if (((p[2] << 8) | p[3]) != length) return ScanlineFault::MarkerLength;
       const size_t plane = static_cast<size_t>(length);
       channels = {scratch, scratch + plane, scratch + 2 * plane, scratch + 3 * plane, 1};
       return DecodeRunLength(in, length, scratch);
@@ -417,7 +478,7 @@ void StoreXyz(const Channels& c, int length, uint8_t* first, ptrdiff_t step) {
 
 // Every scanline into the image, each pixel where the orientation puts it. FreeImage keeps
 // the bottom row first, so its row index is the picture's Y.
-RadianceFailure ReadPixels(Input& in, const Layout& layout, FIBITMAP* image) {
+RadianceFailure ReadPixels(Input& in, const Layout& layout, FIBITMAP* image, std::string& detail) {
   uint8_t* const bits = FreeImage_GetBits(image);
   const ptrdiff_t pitch = FreeImage_GetPitch(image);
   constexpr ptrdiff_t kPixelBytes = 3 * sizeof(float);
@@ -425,8 +486,14 @@ RadianceFailure ReadPixels(Input& in, const Layout& layout, FIBITMAP* image) {
   std::vector<uint8_t> scratch(size_t{4} * length);
   for (int j = 0; j < layout.Scanlines(); ++j) {
     Channels channels;
-    if (!DecodeScanline(in, length, scratch.data(), channels))
-      return in.error() ? RadianceFailure::Read : RadianceFailure::Decode;
+    const ScanlineFault fault = DecodeScanline(in, length, scratch.data(), channels);
+    if (fault != ScanlineFault::None) {
+      // Scanlines are counted in the order the file gives them, from 1.
+      detail = "scanline " + std::to_string(j + 1) + " of " + std::to_string(layout.Scanlines());
+      if (in.error()) return RadianceFailure::Read;
+      detail += std::string(": ") + kScanlineFaultTexts[static_cast<int>(fault)];
+      return RadianceFailure::Decode;
+    }
     uint8_t* first;
     ptrdiff_t step;
     if (!layout.xMajor) {
@@ -453,15 +520,18 @@ RadianceFailure ReadPixels(Input& in, const Layout& layout, FIBITMAP* image) {
 FIBITMAP* Read(Input& in, RadianceResult& result, int64_t memoryRoom) {
   Layout layout;
   result = RadianceResult{};
-  result.failure = ReadHeader(in, layout);
+  result.failure = ReadHeader(in, layout, result.detail);
   result.width = layout.claimedWidth;
   result.height = layout.claimedHeight;
   // A claim the data cannot hold, or a picture the memory cannot, fails before the image is
   // allocated: the allocation itself would succeed and the process be ended as it is filled.
   if (result.failure == RadianceFailure::None &&
       in.Remaining() / MinScanlineBytes(layout.ScanlineLength()) <
-          static_cast<uint64_t>(layout.Scanlines()))
+          static_cast<uint64_t>(layout.Scanlines())) {
     result.failure = RadianceFailure::Decode;
+    result.detail = "the file is too short for " + std::to_string(layout.Scanlines()) +
+                    " scanlines of " + std::to_string(layout.ScanlineLength()) + " pixels";
+  }
   if (result.failure == RadianceFailure::None &&
       RadianceDecodeMemory(layout.width, layout.height) > memoryRoom)
     result.failure = RadianceFailure::Memory;
@@ -470,7 +540,8 @@ FIBITMAP* Read(Input& in, RadianceResult& result, int64_t memoryRoom) {
     image.reset(FreeImage_AllocateT(FIT_RGBF, layout.width, layout.height));
     if (!image) result.failure = RadianceFailure::Memory;
   }
-  if (result.failure == RadianceFailure::None) result.failure = ReadPixels(in, layout, image.get());
+  if (result.failure == RadianceFailure::None)
+    result.failure = ReadPixels(in, layout, image.get(), result.detail);
   if (result.failure == RadianceFailure::Read) result.systemError = in.error();
   return result.failure == RadianceFailure::None ? image.release() : nullptr;
 }
@@ -513,7 +584,10 @@ FIBITMAP* ReadRadiance(const std::string& path, RadianceResult& result, int64_t 
   uint64_t size = 0;
   const int fd = OpenPicture(path, size);
   if (fd < 0) {
-    result = RadianceResult{RadianceFailure::Read, errno};
+    const int error = errno;
+    result = RadianceResult{};
+    result.failure = RadianceFailure::Read;
+    result.systemError = error;
     return nullptr;
   }
   Input in(fd, size, kBlockBytes);
@@ -534,7 +608,8 @@ bool ReadRadianceSize(const std::string& path, int& width, int& height) {
   if (fd < 0) return false;
   Input in(fd, size, kHeaderBlockBytes);
   Layout layout;
-  const bool ok = ReadHeader(in, layout) == RadianceFailure::None;
+  std::string detail;
+  const bool ok = ReadHeader(in, layout, detail) == RadianceFailure::None;
   close(fd);
   if (!ok) return false;
   width = layout.width;
@@ -545,7 +620,8 @@ bool ReadRadianceSize(const std::string& path, int& width, int& height) {
 bool ReadRadianceSizeFromMemory(const uint8_t* data, size_t size, int& width, int& height) {
   Input in(data, size);
   Layout layout;
-  if (ReadHeader(in, layout) != RadianceFailure::None) return false;
+  std::string detail;
+  if (ReadHeader(in, layout, detail) != RadianceFailure::None) return false;
   width = layout.width;
   height = layout.height;
   return true;

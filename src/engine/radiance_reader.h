@@ -35,6 +35,10 @@ struct RadianceResult {
   // line is read, over the bounds too; 0 before. A side past 15 digits counts as
   // 999999999999999.
   int64_t width = 0, height = 0;
+  // Header and Decode: which check refused the file, in a few words ("line 2 of the header
+  // names a pixel format other than ...", "scanline 7 of 480: the file ends within it"); Read
+  // in the pixels: the scanline being read. Empty otherwise.
+  std::string detail;
 };
 
 // Bytes ReadRadiance takes at most for a picture of width x height: the image and its reading

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <set>
 #include <utility>
@@ -75,10 +76,16 @@ int ImportFolder(const std::string& root, InputCollector& collector, const Impor
   return added;
 }
 
-int ImportList(const std::string& listPath, InputCollector& collector, const ImportStep& step) {
+int ImportList(const std::string& listPath, InputCollector& collector, const ImportStep& step,
+               int* systemError) {
+  if (systemError) *systemError = 0;
+  errno = 0;
   std::ifstream in(listPath, std::ios::binary);
   int added = 0, accepted = 0;
-  if (!in) return 0;
+  if (!in) {
+    if (systemError) *systemError = errno != 0 ? errno : EIO;
+    return 0;
+  }
   LineReader lines(in);
   std::string line;
   while (lines.Next(line)) {
@@ -89,6 +96,7 @@ int ImportList(const std::string& listPath, InputCollector& collector, const Imp
     if (!step(++accepted)) break;
     added += IsFolder(path) ? ScanFolder(WithTrailingSlash(path), collector) : collector.Add(path);
   }
+  if (systemError) *systemError = lines.error();
   return added;
 }
 

@@ -17,7 +17,10 @@ int ScanFolder(const std::string& folder, InputCollector& collector);
 // Imports the folder root: each top-level entry counts as one item.
 int ImportFolder(const std::string& root, InputCollector& collector, const ImportStep& step);
 // Imports the list file at path, one path per line; a line naming a folder imports its tree.
-int ImportList(const std::string& path, InputCollector& collector, const ImportStep& step);
+// systemError, where given, is set to the errno of a list file that could not be opened or
+// read to its end, else to 0.
+int ImportList(const std::string& path, InputCollector& collector, const ImportStep& step,
+               int* systemError = nullptr);
 // The number of line feeds in the file at path (0 when it cannot be read).
 int64_t CountLineFeeds(const std::string& path);
 // The number of entries directly in folder, "." and ".." not counted (0 when it cannot be

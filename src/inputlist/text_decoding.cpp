@@ -1,6 +1,8 @@
 // Lines of a text file read one at a time, decoded to UTF-8 by the file's byte-order mark.
 #include "text_decoding.h"
 
+#include <cerrno>
+
 namespace {
 
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -53,7 +55,10 @@ LineReader::LineReader(std::istream& in) : in_(in) {
 
 int LineReader::NextByte() {
   const int c = in_.get();
-  return c == std::char_traits<char>::eof() ? -1 : c;
+  if (c != std::char_traits<char>::eof()) return c;
+  // A failed read leaves the stream bad, with errno from the read just made.
+  if (in_.bad() && error_ == 0) error_ = errno != 0 ? errno : EIO;
+  return -1;
 }
 
 bool LineReader::NextCodePoint(char32_t& cp) {

@@ -11,6 +11,8 @@ class LineReader {
   explicit LineReader(std::istream& in);
   // The next line without its ending; false at the end of the file.
   bool Next(std::string& line);
+  // The errno of a read that failed (the file ends there), else 0.
+  int error() const { return error_; }
 
  private:
   enum class Encoding { Utf8, Utf16LE, Utf16BE, Utf32LE, Utf32BE };
@@ -21,4 +23,5 @@ class LineReader {
   Encoding encoding_ = Encoding::Utf8;
   int pendingUnit_ = -1;
   bool pendingCr_ = false;
+  int error_ = 0;
 };

@@ -13,22 +13,26 @@ ImportJob::~ImportJob() {
 }
 
 std::unique_ptr<ImportJob> ImportJob::StartFolder(const InputList& list, std::string root) {
-  return Launch(list, root, [root](InputCollector& collector, const ImportStep& step) {
+  return Launch(list, root, [root](InputCollector& collector, const ImportStep& step, int&) {
     return ImportFolder(root, collector, step);
   });
 }
 
 std::unique_ptr<ImportJob> ImportJob::StartList(const InputList& list, std::string path) {
-  return Launch(list, list.InputRoot, [path](InputCollector& collector, const ImportStep& step) {
-    return ImportList(path, collector, step);
-  });
+  return Launch(list, list.InputRoot,
+                [path](InputCollector& collector, const ImportStep& step, int& systemError) {
+                  return ImportList(path, collector, step, &systemError);
+                });
 }
 
 std::unique_ptr<ImportJob> ImportJob::Launch(const InputList& list, std::string root,
                                              Import import) {
   std::unique_ptr<ImportJob> job(new ImportJob(list, std::move(root)));
   job->Job::Start([raw = job.get(), import = std::move(import)] {
-    const int found = import(raw->collector_, [raw](int32_t item) { return raw->Step(item); });
+    int systemError = 0;
+    const int found = import(
+        raw->collector_, [raw](int32_t item) { return raw->Step(item); }, systemError);
+    raw->systemError_ = systemError;
     raw->Step(0);
     return found;
   });

@@ -26,9 +26,11 @@ class ImportJob : public Job {
   // The files found since the last call, in the order found: a window adds them as rows while
   // the job runs.
   std::vector<InputEntry> TakeFound();
+  // Once the job has ended: the errno of a list file that could not be read, else 0.
+  int systemError() const { return systemError_; }
 
  private:
-  using Import = std::function<int(InputCollector&, const ImportStep&)>;
+  using Import = std::function<int(InputCollector&, const ImportStep&, int& systemError)>;
 
   ImportJob(const InputList& list, std::string root);
   static std::unique_ptr<ImportJob> Launch(const InputList& list, std::string root, Import import);
@@ -38,6 +40,7 @@ class ImportJob : public Job {
   InputCollector collector_;
   std::mutex foundMutex_;
   std::vector<InputEntry> found_;
+  std::atomic<int> systemError_{0};
 };
 
 // Writes rows to a list file: UTF-8 with a byte-order mark, each row followed by CR LF. The

@@ -110,6 +110,9 @@ const TextPair kPairs[] = {
      "Another copy of Brivanta HDR to IMAGE is running. Please, try again when it has finished."},
     // Ours: a list export that could not be written says so instead of reporting 0 entries.
     {"Export failed", "The file list could not be saved as %s1% (%s2%)."},
+    // Ours: a list file that cannot be read says why instead of adding nothing in silence.
+    {"Import failed", "The file list %s1% could not be read (%s2%)."},
+    {"List not read", "Warning: the list file \"%s1%\" could not be read (%s2%)"},
 
     {"_GROUP_", "Dialog"},
     {"Select Input Files", "Select Input Files"},
@@ -130,6 +133,11 @@ const TextPair kPairs[] = {
     {"Cancel", "Cancel"},
     {"Help", "Help"},
     {"Defaults", "Defaults"},
+    // Ours: the list of files a conversion could not convert, opened from its progress window.
+    {"Details", "Details..."},
+    {"Files Not Converted", "Files Not Converted"},
+    {"File", "File"},
+    {"Cause", "Cause"},
 
     {"_GROUP_", "Preferences"},
     {"None", "None"},

@@ -73,6 +73,9 @@ void MainWindow::RunListImport() {
   const bool stopped =
       RunJobWindow(this, *job, static_cast<int>(CountLineFeeds(list_.InputPath) + 1), ImportTexts(),
                    [&] { AddRows(job->TakeFound()); });
+  if (job->systemError() != 0)
+    ShowWarning(FormatText(GetText("Msg", "Import failed"), list_.InputPath,
+                           std::strerror(job->systemError())));
   ShowStatus(stopped ? GetText("Msg", "Import is not complete")
                      : FormatText(GetText("Msg", "Import complete"), std::to_string(resultCount_)));
 }

@@ -147,6 +147,11 @@ ConversionDialog::ConversionDialog(QWidget* owner,
   connect(ok_, &QPushButton::clicked, this, [this] {
     if (done_) accept();
   });
+  details_ = new QPushButton(Text(GetText("Dialog", "Details")), this);
+  details_->hide();
+  connect(details_, &QPushButton::clicked, this, [this] {
+    ShowFailedFiles(this, failed_ ? failed_->files() : std::vector<FailedFile>());
+  });
   const int measured = QFontMetrics(nameLine_->font()).horizontalAdvance("abc123:\\-") / 9;
   charWidth_ = measured > 0 ? measured : 7;
   CentreOn(this, owner);
@@ -162,6 +167,12 @@ ConversionOutcome ConversionDialog::Run(ConversionRequest request) {
   if (!showTime_) bar_->move(10, 50);
   bar_->setRange(0, outcome_.total + 1);
   bar_->setValue(0);
+  // The job reports each file from its own thread; the log outlives it.
+  failed_ = std::make_shared<FailedFileLog>();
+  request.onFile = [log = failed_, next = std::move(request.onFile)](const FileReport& report) {
+    log->Note(report);
+    if (next) next(report);
+  };
   show();
   activateWindow();
   job_ = ConversionJob::Start(std::move(request));
@@ -218,6 +229,15 @@ void ConversionDialog::Finish() {
                                        Number(outcome_.converted), Number(outcome_.total))));
     timeLine_->setText(Text(FormatText(GetText("Dialog", "Time Remaining"), "00:00:00")));
     bar_->setValue(outcome_.total + 1);
+  }
+  // Without a failed file the window keeps its single, centred OK; with one, OK and Details
+  // share the middle.
+  if (!failed_->files().empty()) {
+    const QRect ok = ok_->geometry();
+    const int half = ok.width() / 2 + 5;
+    ok_->move(ok.x() - half, ok.y());
+    details_->setGeometry(ok.translated(half, 0));
+    details_->show();
   }
   ok_->setEnabled(true);
   ok_->setFocus();

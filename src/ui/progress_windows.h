@@ -14,6 +14,7 @@
 #include <string>
 
 #include "conversion_job.h"
+#include "failed_files.h"
 #include "job.h"
 
 class QWidget;
@@ -40,7 +41,8 @@ struct ConversionOutcome {
 };
 
 // The conversion progress window: the file being converted, its number in the title, the
-// time remaining from five files up, and OK once the job has ended.
+// time remaining from five files up, and OK once the job has ended; beside it Details, when
+// files failed, opens the list of them and their causes.
 class ConversionDialog : public QDialog {
  public:
   // showStatus puts the final text in the main window's status bar.
@@ -65,8 +67,10 @@ class ConversionDialog : public QDialog {
   QLabel* timeLine_;
   QProgressBar* bar_;
   QPushButton* ok_;
+  QPushButton* details_;
   QTimer poll_;
   std::unique_ptr<ConversionJob> job_;
+  std::shared_ptr<FailedFileLog> failed_;
   int charWidth_ = 7;
   bool showTime_ = false;
   bool done_ = false;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -190,6 +191,32 @@ TEST_F(Console, ListFile) {
   Result r = Run("-i list.LST -o out -c png");
   EXPECT_EQ(r.out, kHeader + Summary(3, 3));
   EXPECT_EQ(Tree("out/"), (std::vector<std::string>{"a.png", "b.png", "c.png"}));
+}
+
+// A list file that cannot be read is named with the system's reason; the other inputs convert.
+// Root reads any file, so the run is made as an ordinary user when the tests run as root.
+TEST_F(Console, AListFileThatCannotBeReadSaysWhy) {
+  const std::string prefix =
+      getuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  if (getuid() == 0 &&
+      RunCommand(prefix + "test -x " + ShellQuote(LUMAPORT_BINARY) + " && echo yes") != "yes\n")
+    GTEST_SKIP() << "an ordinary user cannot run " << LUMAPORT_BINARY;
+  Hdr("a.hdr");
+  ASSERT_TRUE(WriteBytes(dir_ / "list.txt", dir_ / "a.hdr\n"));
+  chmod(dir_.path().c_str(), 0777);
+  chmod((dir_ / "a.hdr").c_str(), 0644);
+  chmod((dir_ / "list.txt").c_str(), 0);
+  const std::string warning = "Warning: the list file \"list.txt\" could not be read (" +
+                              std::string(std::strerror(EACCES)) + ")\n";
+  Result alone = RunAs(prefix, "-i list.txt -c png -q");
+  EXPECT_EQ(alone.err, warning +
+                           "Conversion stopped\nNo input file(s) found. Please, add valid "
+                           "file(s) and try again!\n");
+  EXPECT_EQ(alone.code, 1);
+  Result beside = RunAs(prefix, "-i list.txt a.hdr -c png -q");
+  EXPECT_EQ(beside.err, warning);
+  EXPECT_EQ(beside.code, 0);
+  EXPECT_TRUE(IsFile(dir_ / "a.png"));
 }
 
 // After -i, every plain parameter is one more input, as a shell glob gives them; a file named
@@ -443,8 +470,9 @@ TEST_F(Console, NothingImported) {
 TEST_F(Console, FailedFilesAreCountedAndReported) {
   Hdr("in/a.hdr"), Hdr("in/c.hdr");
   ASSERT_TRUE(WriteBytes(dir_ / "in/b.hdr", "#?RADIANCE\n\n-Y 5 +X 5\nbroken"));
-  const std::string named = "Error: \"" + dir_.path() +
-                            "in/b.hdr\" was not converted: the picture could not be decoded\n";
+  const std::string cause =
+      "the picture could not be decoded (the file is too short for 5 scanlines of 5 pixels)\n";
+  const std::string named = "Error: \"" + dir_.path() + "in/b.hdr\" was not converted: " + cause;
   Result r = Run("-i in -c png");
   EXPECT_EQ(r.out, kHeader + Summary(3, 2));
   EXPECT_EQ(r.err, named);
@@ -454,9 +482,8 @@ TEST_F(Console, FailedFilesAreCountedAndReported) {
   EXPECT_EQ(quiet.err, named) << "but still names the file that failed";
 
   Result none = Run("-i in/b.hdr -c png");
-  EXPECT_EQ(none.err,
-            "Error: \"in/b.hdr\" was not converted: the picture could not be decoded\n"
-            "Conversion stopped\nFiles converted: 0 of 1\n");
+  EXPECT_EQ(none.err, "Error: \"in/b.hdr\" was not converted: " + cause +
+                          "Conversion stopped\nFiles converted: 0 of 1\n");
   EXPECT_EQ(none.code, 2);
   EXPECT_EQ(Run("-i in/b.hdr -c png -d").err, "Conversion stopped\nFiles converted: 0 of 1\n")
       << "the debug lines give the cause on stdout instead";

@@ -196,46 +196,56 @@ TEST_F(Pipeline, FailuresNameTheirCause) {
   std::string garbage = in_ / "garbage.hdr";
   ASSERT_TRUE(WriteBytes(garbage, "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\nnot a size line\n"));
   const std::string wide = WriteInput("wide.hdr", HdrQuadrants(40000, 2));
+  const std::string oblong = WriteInput("oblong.hdr", HdrQuadrants(40, 20));
+  const std::string tiny = WriteInput("tiny.hdr", HdrQuadrants(8, 8));
   struct Case {
     const char* name;
     std::string input;
     const char* ext;
     std::function<void()> prepare;
     ConvertStep step;
-    int systemError;  // checked where not -1
+    int systemError;     // checked where not -1
+    std::string detail;  // what the step said of it
   };
+  const std::string notAResolution =
+      "the resolution line is not of the form \"-Y height +X width\"";
   const Case cases[] = {
-      {"missing input", in_ / "missing.hdr", "png", nullptr, ConvertStep::Read, ENOENT},
-      {"garbage header", garbage, "png", nullptr, ConvertStep::Header, 0},
-      {"picture wider than the reader takes", wide, "png", nullptr, ConvertStep::TooLarge, 0},
+      {"missing input", in_ / "missing.hdr", "png", nullptr, ConvertStep::Read, ENOENT, ""},
+      {"garbage header", garbage, "png", nullptr, ConvertStep::Header, 0, notAResolution},
+      {"picture wider than the reader takes", wide, "png", nullptr, ConvertStep::TooLarge, 0, ""},
       // The system would read both names only up to the NUL: picture.hdr, out/picture.
       {"input name holding a NUL", picture + std::string("\0.hdr", 5), "png", nullptr,
-       ConvertStep::Read, EINVAL},
+       ConvertStep::Read, EINVAL, ""},
       {"output name holding a NUL", picture, "png",
        [this] { settings_.Advanced.FilenameMask = std::string("picture\0.%ext%", 14); },
-       ConvertStep::Replace, EINVAL},
+       ConvertStep::Replace, EINVAL, ""},
+      // FreeImage's own words for what its encoder refused.
       {"gif at 24 bits", picture, "gif", [this] { settings_.Output.GIFBPP = 24; },
-       ConvertStep::Save, -1},
+       ConvertStep::Save, -1, "Only 1, 4, or 8 bpp images supported"},
+      {"icon that is not square", oblong, "ico", nullptr, ConvertStep::Save, 0,
+       "the icon is not square (40 x 20 pixels); icons take 16 x 16 to 256 x 256"},
+      {"icon too small", tiny, "ico", nullptr, ConvertStep::Save, 0,
+       "the icon is too small (8 x 8 pixels); icons take 16 x 16 to 256 x 256"},
       {"missing output folder", picture, "png", [this] { run_.outputFolder = out_ / "missing/"; },
-       ConvertStep::Save, -1},
+       ConvertStep::Save, -1, ""},
       {"output name taken by a folder", picture, "png",
-       [this] { ASSERT_TRUE(MakeFolder(out_ / "picture.png")); }, ConvertStep::Replace, EISDIR},
+       [this] { ASSERT_TRUE(MakeFolder(out_ / "picture.png")); }, ConvertStep::Replace, EISDIR, ""},
       {"text watermark without its font", picture, "png",
-       [this] { settings_.Watermark.DoWatermark = 1; }, ConvertStep::Watermark, 0},
+       [this] { settings_.Watermark.DoWatermark = 1; }, ConvertStep::Watermark, 0, ""},
       {"output over its own input", picture, "hdr", [this] { run_.outputFolder = in_.path(); },
-       ConvertStep::OutputIsInput, 0},
+       ConvertStep::OutputIsInput, 0, ""},
       {"output over its input through a link", picture, "hdr",
        [this] {
          ASSERT_EQ(symlink(in_.path().c_str(), (out_ / "link").c_str()), 0);
          run_.outputFolder = out_ / "link/";
        },
-       ConvertStep::OutputIsInput, 0},
+       ConvertStep::OutputIsInput, 0, ""},
       {"watermark picture that does not load", picture, "png",
        [this] {
          settings_.Watermark.DoWatermark = 2;
          settings_.Watermark.Image = in_ / "no-such-picture.png";
        },
-       ConvertStep::Watermark, 0},
+       ConvertStep::Watermark, 0, ""},
   };
   const std::vector<std::string> inputs = ListFolder(in_.path());
   const std::string pictureBytes = ReadFileBytes(picture);
@@ -256,6 +266,7 @@ TEST_F(Pipeline, FailuresNameTheirCause) {
     if (c.systemError != -1) {
       EXPECT_EQ(job_.status.systemError, c.systemError);
     }
+    EXPECT_EQ(job_.status.detail, c.detail);
     EXPECT_EQ(ListFolder(out_.path()), before);
     EXPECT_TRUE(job_.temporaryPath.empty()) << job_.temporaryPath;
     EXPECT_EQ(ListFolder(in_.path()), inputs) << "the inputs stay as they were";

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -490,6 +491,7 @@ struct RefusedCase {
   std::string name;
   std::string bytes;
   RadianceFailure failure;
+  std::string detail;  // which check the reader says refused the file
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* os) {
@@ -517,6 +519,26 @@ std::string Repeat(const std::string& pixel, int count) {
   return out;
 }
 
+// What the reader says of each hand-made broken file.
+const std::map<BadRadiance, std::string> kBadRadianceDetails = {
+    {BadRadiance::Empty, "the file is empty"},
+    {BadRadiance::Garbage, "line 1 of the header holds binary data, not a Radiance picture's text"},
+    {BadRadiance::NotRadiance,
+     "line 3 of the header holds binary data, not a Radiance picture's text"},
+    {BadRadiance::ForeignSignature, "line 1 of the header is the signature of another format"},
+    {BadRadiance::EndlessHeader, "the file ends before the blank line that ends the header"},
+    {BadRadiance::OversizeHeader, "the header is longer than 1048576 bytes"},
+    {BadRadiance::NoResolution, "the file ends before the resolution line"},
+    {BadRadiance::NegativeHeight, "the resolution line is not of the form \"-Y height +X width\""},
+    {BadRadiance::NegativeWidth, "the resolution line is not of the form \"-Y height +X width\""},
+    {BadRadiance::ZeroSize, "the resolution line gives a side of 0 pixels"},
+    {BadRadiance::HugeSize, ""},  // told by its size
+    {BadRadiance::RepeatedAxis, "the resolution line gives the Y axis twice"},
+    {BadRadiance::ClaimsMorePixels, "scanline 9 of 64: the file ends within it"},
+    {BadRadiance::TruncatedPixels, "scanline 8 of 8: the file ends within it"},
+    {BadRadiance::OldRunFirst, "scanline 2 of 5: it opens with a repeat of no pixel"},
+};
+
 std::vector<RefusedCase> RefusedCases() {
   const RadianceFailure header = RadianceFailure::Header, decode = RadianceFailure::Decode,
                         tooLarge = RadianceFailure::TooLarge;
@@ -525,60 +547,79 @@ std::vector<RefusedCase> RefusedCases() {
            EncodeRadianceScanlines(MakeHdrGradient(64, 8), Scanlines::Rle);
   };
   const std::string pixel = "\x80\x40\x20\x81";
+  const std::string notAResolution =
+      "the resolution line is not of the form \"-Y height +X width\"";
+  const std::string cut = "scanline 1 of 1: the file ends within it";
+  const std::string runPast = "scanline 1 of 1: a run goes past its end";
   std::vector<RefusedCase> cases = {
-      {"FORMAT of another kind", with("#?RADIANCE\nFORMAT=ascii\n\n", "-Y 8 +X 64"), header},
-      {"FORMAT of a scene", with("#?RADIANCE\nFORMAT=Radiance_octree\n\n", "-Y 8 +X 64"), header},
+      {"FORMAT of another kind", with("#?RADIANCE\nFORMAT=ascii\n\n", "-Y 8 +X 64"), header,
+       "line 2 of the header names a pixel format other than 32-bit_rle_rgbe and "
+       "32-bit_rle_xyze"},
+      {"FORMAT of a scene", with("#?RADIANCE\nFORMAT=Radiance_octree\n\n", "-Y 8 +X 64"), header,
+       "line 2 of the header names a pixel format other than 32-bit_rle_rgbe and "
+       "32-bit_rle_xyze"},
       {"two FORMAT lines that disagree",
-       with("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\nFORMAT=32-bit_rle_xyze\n\n", "-Y 8 +X 64"),
-       header},
+       with("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\nFORMAT=32-bit_rle_xyze\n\n", "-Y 8 +X 64"), header,
+       "line 3 of the header names another pixel format than before"},
       {"NUL byte in a header line",
        with(std::string("#?RADIANCE\nGAMMA=1") + '\0' + "\nFORMAT=32-bit_rle_rgbe\n\n",
             "-Y 8 +X 64"),
-       header},
+       header, "line 2 of the header holds binary data, not a Radiance picture's text"},
       {"header a byte over 1 MiB",
        "#?RADIANCE\n# " + std::string(kRadianceMaxHeaderBytes - 25, 'p') + "\n\n-Y 8 +X 64\n" +
            EncodeRadianceScanlines(MakeHdrGradient(64, 8), Scanlines::Rle),
-       header},
-      {"sign before a size", with(kHead, "-Y +8 +X 64"), header},
-      {"no sign before an axis", with(kHead, "Y 8 +X 64"), header},
-      {"blank before the resolution", with(kHead, " -Y 8 +X 64"), header},
-      {"words after the resolution", with(kHead, "-Y 8 +X 64 extra"), header},
-      {"one axis only", with(kHead, "-Y 8"), header},
-      {"zero height", with(kHead, "-Y 0 +X 64"), header},
-      {"size beyond 32-bit", with(kHead, "-Y 4294967304 +X 64"), tooLarge},
-      {"size of 40 digits", with(kHead, "-Y 8 +X " + std::string(40, '9')), tooLarge},
-      {"height above 32767", with(kHead, "-Y 32768 +X 8"), tooLarge},
+       header, "the header is longer than 1048576 bytes"},
+      {"sign before a size", with(kHead, "-Y +8 +X 64"), header, notAResolution},
+      {"no sign before an axis", with(kHead, "Y 8 +X 64"), header, notAResolution},
+      {"blank before the resolution", with(kHead, " -Y 8 +X 64"), header, notAResolution},
+      {"words after the resolution", with(kHead, "-Y 8 +X 64 extra"), header, notAResolution},
+      {"one axis only", with(kHead, "-Y 8"), header, notAResolution},
+      {"zero height", with(kHead, "-Y 0 +X 64"), header,
+       "the resolution line gives a side of 0 pixels"},
+      {"size beyond 32-bit", with(kHead, "-Y 4294967304 +X 64"), tooLarge, ""},
+      {"size of 40 digits", with(kHead, "-Y 8 +X " + std::string(40, '9')), tooLarge, ""},
+      {"height above 32767", with(kHead, "-Y 32768 +X 8"), tooLarge, ""},
       {"width above 32767, flat data complete",
        kHead + std::string("-Y 1 +X 32768\n") +
            EncodeRadianceScanlines(MakeHdrGradient(32768, 1), Scanlines::Flat),
-       tooLarge},
+       tooLarge, ""},
       {"40000 x 2, flat data complete",
        kHead + std::string("-Y 2 +X 40000\n") +
            EncodeRadianceScanlines(MakeHdrGradient(40000, 2), Scanlines::Flat),
-       tooLarge},
+       tooLarge, ""},
       {"pixels above the bound (16384 x 8193)",
-       kHead + std::string("-Y 8193 +X 16384\n") + MinimalRleScanlines(16384, 8193), tooLarge},
+       kHead + std::string("-Y 8193 +X 16384\n") + MinimalRleScanlines(16384, 8193), tooLarge, ""},
       {"pixels above the bound, columns first",
-       kHead + std::string("+X 16384 -Y 8193\n") + MinimalRleScanlines(8193, 4), tooLarge},
-      {"bad second axis after an oversize first", with(kHead, "-Y 40000 X 2"), header},
-      {"run past the scanline", RedChannel64(std::string("\xc1\x05", 2)), decode},
-      {"zero-length dump", RedChannel64(std::string("\x00\x01", 2)), decode},
+       kHead + std::string("+X 16384 -Y 8193\n") + MinimalRleScanlines(8193, 4), tooLarge, ""},
+      {"bad second axis after an oversize first", with(kHead, "-Y 40000 X 2"), header,
+       notAResolution},
+      {"run past the scanline", RedChannel64(std::string("\xc1\x05", 2)), decode, runPast},
+      {"zero-length dump", RedChannel64(std::string("\x00\x01", 2)), decode,
+       "scanline 1 of 1: it holds a run of no bytes"},
       {"dump past the scanline", RedChannel64(std::string("\x41", 1) + std::string(65, '\1')),
-       decode},
+       decode, runPast},
+      {"dump cut short", RedChannel64(std::string("\x40", 1) + std::string(60, '\1')), decode, cut},
       {"scanline marker with another width",
        RadianceHeaderText(64, 1) + std::string("\x02\x02\x00\x41", 4) +
            std::string("\xc0\x80\xc0\x80\xc0\x80\xc0\x80", 8),
-       decode},
+       decode, "scanline 1 of 1: its run-length marker gives another length"},
       {"runs one scanline short",
-       kHead + std::string("-Y 3 +X 381\n") + MinimalRleScanlines(381, 2), decode},
-      {"old-style run past the scanline", OldStyle10(Repeat(pixel, 3) + "\1\1\1\7"), decode},
+       kHead + std::string("-Y 3 +X 381\n") + MinimalRleScanlines(381, 2), decode,
+       "scanline 3 of 3: the file ends within it"},
+      {"fewer bytes than the scanlines can take",
+       kHead + std::string("-Y 3 +X 381\n") + MinimalRleScanlines(381, 2).substr(0, 30), decode,
+       "the file is too short for 3 scanlines of 381 pixels"},
+      {"old-style run past the scanline", OldStyle10(Repeat(pixel, 3) + "\1\1\1\7"), decode,
+       runPast},
       {"old-style runs in a row past the scanline", OldStyle10(std::string("\1\1\1\0\1\1\1\1", 8)),
-       decode},
+       decode, runPast},
       {"old-style runs counting past 32 bits",
-       OldStyle10(Repeat(std::string("\1\1\1\0", 4), 6) + std::string("\1\1\1\1", 4)), decode},
+       OldStyle10(Repeat(std::string("\1\1\1\0", 4), 6) + std::string("\1\1\1\1", 4)), decode,
+       runPast},
       {"old-style run opening the picture",
-       kHead + std::string("-Y 1 +X 10\n") + Repeat("\1\1\1\1", 1) + Repeat(pixel, 9), decode},
-      {"old-style scanline one pixel short", OldStyle10(Repeat(pixel, 8)), decode},
+       kHead + std::string("-Y 1 +X 10\n") + Repeat("\1\1\1\1", 1) + Repeat(pixel, 9), decode,
+       "scanline 1 of 1: it opens with a repeat of no pixel"},
+      {"old-style scanline one pixel short", OldStyle10(Repeat(pixel, 8)), decode, cut},
   };
   for (BadRadiance kind : AllBadRadiance()) {
     const bool inData = kind == BadRadiance::ClaimsMorePixels ||
@@ -586,16 +627,19 @@ std::vector<RefusedCase> RefusedCases() {
     cases.push_back({BadRadianceName(kind), MakeBadRadiance(kind),
                      kind == BadRadiance::HugeSize ? tooLarge
                      : inData                      ? decode
-                                                   : header});
+                                                   : header,
+                     kBadRadianceDetails.at(kind)});
   }
   // Every orientation and kind of scanline, the last scanline cut short.
   const FloatImage image = AsymmetricImage(40, 12);
   for (const Orientation& orientation : AllOrientations())
     for (Scanlines scanlines : {Scanlines::Flat, Scanlines::Rle, Scanlines::OldRle}) {
       const std::string whole = EncodeRadiance(image, scanlines, orientation);
+      const std::string last = orientation.xMajor ? "40" : "12";
       cases.push_back({"last scanline cut, " + OrientationName(orientation) + " " +
                            std::to_string(static_cast<int>(scanlines)),
-                       whole.substr(0, whole.size() - 2), decode});
+                       whole.substr(0, whole.size() - 2), decode,
+                       "scanline " + last + " of " + last + ": the file ends within it"});
     }
   return cases;
 }
@@ -608,6 +652,7 @@ TEST_P(RadianceRefused, FailsCleanly) {
   ImagePtr image = ReadBytes(c.bytes, result);
   EXPECT_FALSE(image);
   EXPECT_EQ(static_cast<int>(result.failure), static_cast<int>(c.failure));
+  EXPECT_EQ(result.detail, c.detail);
   // A picture over the bounds is told with the size it claims.
   if (c.failure == RadianceFailure::TooLarge) {
     EXPECT_TRUE(result.width > kRadianceMaxSide || result.height > kRadianceMaxSide ||

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "files.h"
 #include "radiance_writer.h"
 #include "temp_folder.h"
@@ -89,6 +92,31 @@ TEST_F(ListJobs, AListImportReadsOnePathALine) {
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0].path, a);
   EXPECT_EQ(found[1].path, b);
+  EXPECT_EQ(job->systemError(), 0);
+}
+
+// A list file that cannot be opened, or fails as it is read, adds nothing and tells why.
+TEST_F(ListJobs, AListThatCannotBeReadTellsWhy) {
+  ASSERT_TRUE(MakeFolder(dir_ / "folder.txt"));
+  const struct {
+    const char* name;
+    std::string path;
+    int systemError;
+  } cases[] = {
+      {"a folder", dir_ / "folder.txt", EISDIR},
+      {"a file in a missing folder", dir_ / "missing/list.txt", ENOENT},
+      // Reading this process's memory from address 0 fails after the open succeeded.
+      {"a read error", "/proc/self/mem", EIO},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!PathExists(c.path) && c.systemError == EIO) continue;  // a system without /proc
+    InputList list;
+    auto job = ImportJob::StartList(list, c.path);
+    EXPECT_EQ(job->Wait(), 0);
+    EXPECT_TRUE(job->TakeFound().empty());
+    EXPECT_EQ(job->systemError(), c.systemError) << std::strerror(job->systemError());
+  }
 }
 
 TEST_F(ListJobs, TheExportWritesAMarkAndCrLfLines) {

@@ -190,7 +190,8 @@ TEST_F(ParallelRun, DebugLinesOfEachFileStayTogetherInInputOrder) {
       "Processing: " + in +
       "c_broken.hdr\nFile Format: [ERROR] UNRECOGNIZED\n"
       "[ERROR] Unable to convert the file!\n"
-      "Cause: not a Radiance picture, or a header this program cannot read\n"
+      "Cause: not a Radiance picture, or a header this program cannot read (the file ends "
+      "before the resolution line)\n"
       "Processing: " +
       in + "d.hdr\n";
   EXPECT_NE(r.out.find(expected), std::string::npos) << r.out;

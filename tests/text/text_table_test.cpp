@@ -48,7 +48,7 @@ std::vector<GroupEntry> BuiltInEntries() {
 
 TEST(EnglishTexts, GroupsInOrderWithTheirEntryCounts) {
   const std::vector<std::pair<std::string, int>> expected = {
-      {"Menu", 28}, {"General", 10},         {"Msg", 46},     {"Dialog", 18}, {"Preferences", 243},
+      {"Menu", 28}, {"General", 10},         {"Msg", 48},     {"Dialog", 22}, {"Preferences", 243},
       {"About", 4}, {"Custom-Converter", 4}, {"Uninstall", 3}};
   std::vector<std::pair<std::string, int>> actual;
   const TextPair* data = EnglishTexts();

@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 #include <cstdio>
 #include <functional>
 
@@ -176,7 +177,14 @@ struct ProgressView {
   bool timeShown = false;
   int bar = -1, barMaximum = -1, barY = -1;
   QSize size;
+  bool detailsShown = false;  // the button that lists the files that failed
 };
+
+QPushButton* DetailsButton(QWidget* dialog) {
+  for (QPushButton* button : dialog->findChildren<QPushButton*>())
+    if (button->text() == "Details...") return button;
+  return nullptr;
+}
 
 ProgressView LookAt(QWidget* dialog) {
   ProgressView view;
@@ -192,6 +200,8 @@ ProgressView LookAt(QWidget* dialog) {
     view.barMaximum = bar->maximum();
     view.barY = bar->y();
   }
+  QPushButton* details = DetailsButton(dialog);
+  view.detailsShown = details && details->isVisible();
   return view;
 }
 
@@ -273,6 +283,7 @@ TEST_P(ConvertToTheEnd, TheWindowEndsWithTheCounts) {
   EXPECT_EQ(last.timeShown, c.timeLine);
   EXPECT_EQ(last.bar, c.files + 1);
   EXPECT_EQ(last.barY, c.barY);
+  EXPECT_FALSE(last.detailsShown);
   EXPECT_EQ(window.statusText().toStdString(), "Conversion complete");
   EXPECT_TRUE(window.isEnabled());
 
@@ -288,6 +299,55 @@ INSTANTIATE_TEST_SUITE_P(Counts, ConvertToTheEnd,
                                          RunCase{"FiveFiles", 5, true, 60},
                                          RunCase{"FourFiles", 4, false, 50}),
                          CaseName());
+
+// A file that failed puts Details beside OK at the end; it lists that file with its cause.
+TEST_F(ConvertRun, DetailsListTheFilesThatFailedWithTheirCauses) {
+  MainWindow& window = OpenWithInputs(3);
+  const std::string broken = in_ + "p1.hdr";
+  const std::string bytes = ReadFileBytes(broken);
+  ASSERT_TRUE(WriteBytes(broken, bytes.substr(0, bytes.size() - 3)));
+  ModalAnswerer answerer;
+  ProgressView last;
+  QRect ok, details;
+  QStringList rows;
+  answerer.Expect([&](QWidget* dialog) {
+    QPushButton* button = DetailsButton(dialog);
+    if (!button || !button->isVisible() || !button->isEnabled()) return false;
+    last = LookAt(dialog);
+    details = button->geometry();
+    ok = dialog->findChild<QPushButton*>()->geometry();
+    // Later: the list it opens is answered from the answerer's next poll.
+    QMetaObject::invokeMethod(
+        button, [button] { button->click(); }, Qt::QueuedConnection);
+    return true;
+  });
+  answerer.Expect([&rows](QWidget* modal) {
+    auto* list = modal->findChild<QTreeWidget*>("failedFiles");
+    if (!list) return false;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      rows << list->topLevelItem(i)->text(0) + " | " + list->topLevelItem(i)->text(1);
+    static_cast<QDialog*>(modal)->accept();
+    return true;
+  });
+  answerer.Expect(ClickWhenEnabled("OK"));
+  QTest::mouseClick(window.convertButton(), Qt::LeftButton);
+  EXPECT_TRUE(answerer.failures().isEmpty()) << Failures(answerer);
+  EXPECT_TRUE(answerer.allAnswered()) << SeenWindows(answerer);
+  ASSERT_EQ(answerer.seen().size(), 3u) << SeenWindows(answerer);
+  EXPECT_EQ(answerer.seen()[1].title, "Files Not Converted");
+  EXPECT_EQ(last.title, "Conversion complete (3/3)");
+  EXPECT_EQ(last.nameLine, "Files converted: 2 of 3");
+  EXPECT_TRUE(last.detailsShown);
+  // OK and Details side by side, 10 pixels apart, the pair centred.
+  EXPECT_EQ(details.left() - ok.right() - 1, 10);
+  EXPECT_EQ(ok.top(), details.top());
+  EXPECT_EQ(ok.left() + details.right() + 1, last.size.width());
+  EXPECT_EQ(rows,
+            QStringList{QString::fromStdString(
+                broken + " | the picture could not be decoded (scanline 48 of 48: the file ends "
+                         "within it)")});
+  EXPECT_EQ(Outputs(out_), (std::vector<std::string>{"p0.bmp", "p2.bmp"}));
+}
 
 // The format chosen in its field is the one the files are written in.
 TEST_F(ConvertRun, WritesTheFormatChosenInTheField) {

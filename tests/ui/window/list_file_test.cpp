@@ -1,6 +1,7 @@
 // The list file from the main window: the export through the save dialog, its overwrite
 // question and its failures, and the import through the open dialog.
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -294,6 +295,41 @@ TEST_F(ListFileTest, ImportingTheExportedListRestoresTheRows) {
   EXPECT_EQ(window.statusText(), "Import complete, new files added: 4");
   Import(list);
   EXPECT_EQ(Rows(), paths);
+  EXPECT_EQ(window.statusText(), "Import complete, new files added: 0");
+}
+
+// A list file that cannot be read is named with the system's reason, not taken for an empty
+// list.
+TEST_F(ListFileTest, AListThatCannotBeReadSaysWhy) {
+  MainWindow& window = Open();
+  const std::string list = temp_ / "list.txt";
+  ASSERT_TRUE(WriteBytes(list, ListBytes(WriteInputs(temp_ / "in", 2))));
+  chmod(temp_.path().c_str(), 0755);
+  chmod(list.c_str(), 0);
+  ModalAnswerer answerer;
+  answerer.Expect(ChooseInFileDialog({list}));
+  answerer.ExpectToCloseItself();
+  answerer.Expect(AcceptMessageBox());
+  {
+    // Root reads any file: the import is made as an ordinary user, as a desktop's user is.
+    struct OrdinaryUser {
+      const bool switched = geteuid() == 0 && seteuid(65534) == 0;
+      ~OrdinaryUser() {
+        if (switched) {
+          EXPECT_EQ(seteuid(0), 0);
+        }
+      }
+    } user;
+    if (geteuid() == 0) GTEST_SKIP() << "the import cannot be made as an ordinary user";
+    window.RunCommand("Import Input Files");
+  }
+  EXPECT_TRUE(answerer.failures().isEmpty()) << Failures(answerer);
+  EXPECT_TRUE(answerer.allAnswered()) << SeenWindows(answerer);
+  ASSERT_EQ(answerer.seen().size(), 3u) << SeenWindows(answerer);
+  EXPECT_EQ(answerer.seen()[2].title, "Warning");
+  EXPECT_EQ(answerer.seen()[2].text.toStdString(),
+            "The file list " + list + " could not be read (" + std::strerror(EACCES) + ").");
+  EXPECT_EQ(Rows(), std::vector<std::string>{});
   EXPECT_EQ(window.statusText(), "Import complete, new files added: 0");
 }
 

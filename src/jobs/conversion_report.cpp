@@ -1,4 +1,4 @@
-// Why a file did not convert, in words for the console's debug output.
+// Why a file did not convert, in words for the console's lines and the window's list.
 #include "conversion_report.h"
 
 #include <cstring>
@@ -48,6 +48,10 @@ std::string DescribeFailure(const ConvertStatus& status) {
            std::to_string(kRadianceMaxPixels) + " in all)";
   if (status.failed == ConvertStep::OutputOfEarlierFile)
     text = "the output was already written in this run, from " + status.earlierInput;
-  if (status.systemError != 0) text += std::string(" (") + std::strerror(status.systemError) + ")";
+  // What the failing step said, then the system's reason: "(scanline 7 of 8: I/O error)".
+  std::string why = status.detail;
+  if (status.systemError != 0)
+    why += (why.empty() ? "" : ": ") + std::string(std::strerror(status.systemError));
+  if (!why.empty()) text += " (" + why + ")";
   return text;
 }
