@@ -18,15 +18,12 @@
 #include "progress_windows.h"
 #include "small_windows.h"
 #include "text_table.h"
+#include "ui_text.h"
 #include "unicode.h"
 #include "update_check.h"
 #include "watermark.h"
 
 namespace {
-
-QString Text(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 QString DialogTitle(const char* key) {
   return Text(GetText("Dialog", key));

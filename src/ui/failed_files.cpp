@@ -10,14 +10,9 @@
 
 #include "conversion_report.h"
 #include "text_table.h"
+#include "ui_text.h"
 
-namespace {
-
-QString Text(const std::string& text) {
-  return QString::fromStdString(text);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void FailedFileLog::Note(const FileReport& report) {
   if (report.job.status.ok()) return;
@@ -33,16 +28,16 @@ std::vector<FailedFile> FailedFileLog::files() const {
 void ShowFailedFiles(QWidget* owner, const std::vector<FailedFile>& files) {
   QDialog window(owner);
   window.setWindowModality(Qt::ApplicationModal);
-  window.setWindowTitle(Text(GetText("Dialog", "Files Not Converted")));
+  window.setWindowTitle(Text("Dialog", "Files Not Converted"));
   auto* list = new QTreeWidget(&window);
   list->setObjectName("failedFiles");
   list->setRootIsDecorated(false);
-  list->setHeaderLabels({Text(GetText("Dialog", "File")), Text(GetText("Dialog", "Cause"))});
+  list->setHeaderLabels({Text("Dialog", "File"), Text("Dialog", "Cause")});
   for (const FailedFile& file : files)
     list->addTopLevelItem(new QTreeWidgetItem({Text(file.path), Text(file.cause)}));
   list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   auto* buttons = new QDialogButtonBox(&window);
-  buttons->addButton(Text(GetText("Dialog", "OK")), QDialogButtonBox::AcceptRole);
+  buttons->addButton(Text("Dialog", "OK"), QDialogButtonBox::AcceptRole);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &window, &QDialog::accept);
   auto* layout = new QVBoxLayout(&window);
   layout->addWidget(list);

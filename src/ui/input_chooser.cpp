@@ -9,6 +9,7 @@
 #include "keyboard.h"
 #include "text_room.h"
 #include "text_table.h"
+#include "ui_text.h"
 
 namespace {
 
@@ -33,10 +34,10 @@ QLabel* Caption(QDialog* window, const QString& text, int centre, int width) {
 
 InputChoice ChooseInputKind(QWidget* owner, const ThemeImages& images) {
   QDialog window(owner);
-  window.setWindowTitle(QString::fromStdString(GetText("Menu", "Select Input Files")));
+  window.setWindowTitle(Text("Menu", "Select Input Files"));
   // Each button centred over its caption, 130 pixels apart; longer captions move them apart.
-  const QString filesText = QString::fromStdString(GetText("Menu", "Select Input File"));
-  const QString folderText = QString::fromStdString(GetText("Menu", "Select Input Folder"));
+  const QString filesText = Text("Menu", "Select Input File");
+  const QString folderText = Text("Menu", "Select Input Folder");
   const int captionWidth = std::max(120, WidestText(window.font(), {filesText, folderText}) + 4);
   const int left = captionWidth / 2 + 10, right = left + captionWidth + 10;
   window.setFixedSize(right + left, 160 + ExtraLineHeight(window.font()));

@@ -11,12 +11,9 @@
 #include "message_boxes.h"
 #include "progress_windows.h"
 #include "text_table.h"
+#include "ui_text.h"
 
 namespace {
-
-QString Text(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 std::string DefaultListFile(const std::string& inputPath) {
   return FolderOf(inputPath) + "list.txt";
@@ -30,7 +27,7 @@ JobWindowTexts ImportTexts() {
 
 void MainWindow::ImportListFile() {
   const std::string chosen =
-      QFileDialog::getOpenFileName(this, Text(GetText("Dialog", "Import Input Files")),
+      QFileDialog::getOpenFileName(this, Text("Dialog", "Import Input Files"),
                                    Text(DefaultListFile(list_.InputPath)),
                                    Text(JoinFileFilters(ListFileFilters())))
           .toStdString();
@@ -45,12 +42,11 @@ void MainWindow::ExportListFile() {
     ShowWarning(GetText("Msg", "Empty input files"));
     return;
   }
-  std::string name =
-      QFileDialog::getSaveFileName(this, Text(GetText("Dialog", "Export Input Files")),
-                                   Text(DefaultListFile(list_.InputPath)),
-                                   Text(JoinFileFilters(ListFileFilters())), nullptr,
-                                   QFileDialog::DontConfirmOverwrite)
-          .toStdString();
+  std::string name = QFileDialog::getSaveFileName(this, Text("Dialog", "Export Input Files"),
+                                                  Text(DefaultListFile(list_.InputPath)),
+                                                  Text(JoinFileFilters(ListFileFilters())), nullptr,
+                                                  QFileDialog::DontConfirmOverwrite)
+                         .toStdString();
   if (name.empty()) return;
   if (ExtensionOf(name).empty()) name += ".txt";
   if (FileSize(name) > 0 && !AskWarning(GetText("Msg", "Ask overwrite file"))) return;

@@ -29,12 +29,9 @@
 #include "settings.h"
 #include "text_room.h"
 #include "text_table.h"
+#include "ui_text.h"
 
 namespace {
-
-QString Text(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 QString MenuText(const char* key) {
   return Text(GetText("Menu", key));
@@ -341,7 +338,7 @@ void MainWindow::BuildControls() {
 
   fileList_ = new QTreeWidget(panel_);
   fileList_->setColumnCount(1);
-  fileList_->setHeaderLabels({Text(GetText("General", "Filename"))});
+  fileList_->setHeaderLabels({Text("General", "Filename")});
   fileList_->setRootIsDecorated(false);
   fileList_->setUniformRowHeights(true);
   fileList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -355,12 +352,12 @@ void MainWindow::BuildControls() {
       fileListMenu_->popup(fileList_->viewport()->mapToGlobal(at));
   });
 
-  outputFolderLabel_ = new QLabel(Text(GetText("General", "Output Folder")), panel_);
+  outputFolderLabel_ = new QLabel(Text("General", "Output Folder"), panel_);
   outputFolderField_ = new QComboBox(panel_);
   outputFolderField_->setEditable(false);
   connect(outputFolderField_, &QComboBox::activated, this,
           [this] { list_.OutputFolder = outputFolderField_->currentText().toStdString(); });
-  outputFormatLabel_ = new QLabel(Text(GetText("General", "Output Format")), panel_);
+  outputFormatLabel_ = new QLabel(Text("General", "Output Format"), panel_);
   // The field below overlaps the bottom of each label's box: the text keeps to its top.
   for (QLabel* label : {outputFolderLabel_, outputFormatLabel_})
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -12,6 +12,7 @@
 #include "settings_table.h"
 #include "text_table.h"
 #include "tone_preview.h"
+#include "ui_text.h"
 #include "unicode.h"
 
 namespace {
@@ -415,7 +416,7 @@ void PreferencesWindow::AddTonePage(QWidget* page) {
                       true,
                       {name}});
 
-  auto* label = new QLabel(QString::fromStdString(GetText("Preferences", "Preview")), page);
+  auto* label = new QLabel(Text("Preferences", "Preview"), page);
   label->setGeometry(10, 158, 160, 20);
   auto* caption = new QLabel(page);
   caption->setObjectName("tone:caption");

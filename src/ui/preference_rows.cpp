@@ -18,13 +18,10 @@
 #include "settings_table.h"
 #include "text_table.h"
 #include "tone_parameters.h"
+#include "ui_text.h"
 #include "unicode.h"
 
 namespace {
-
-QString Text(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 QString KeyText(const char* key) {
   return Text(GetText("Preferences", key));

@@ -20,6 +20,7 @@
 #include "text_room.h"
 #include "text_table.h"
 #include "tone_preview.h"
+#include "ui_text.h"
 
 namespace {
 
@@ -31,10 +32,6 @@ const char* const kSectionKeys[kSectionCount] = {"General",   "Interface",   "In
 constexpr int kToneSection = 9;
 
 PreferencesWindow* openWindow = nullptr;
-
-QString Text(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 // The section title's font: the dialog font of the system it was drawn for when there is one,
 // else ours, at 10 points in bold.
@@ -57,7 +54,7 @@ PreferencesWindow::PreferencesWindow(QWidget* owner, Settings& settings, const T
       images_(images),
       previewFile_(previewFile) {
   openWindow = this;
-  setWindowTitle(Text(GetText("Preferences", "Title")));
+  setWindowTitle(Text("Preferences", "Title"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::CustomizeWindowHint);
   BuildFrame();
@@ -222,8 +219,8 @@ void PreferencesWindow::ChooseFont() {
 
 void PreferencesWindow::ChooseWatermarkImage(QLineEdit* field) {
   const QString path =
-      QFileDialog::getOpenFileName(this, Text(GetText("Dialog", "Select Watermark Image")),
-                                   field->text(), Text(JoinFileFilters(WatermarkImageFilters())));
+      QFileDialog::getOpenFileName(this, Text("Dialog", "Select Watermark Image"), field->text(),
+                                   Text(JoinFileFilters(WatermarkImageFilters())));
   if (!path.isEmpty()) field->setText(path);
 }
 

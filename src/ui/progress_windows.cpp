@@ -10,16 +10,13 @@
 #include "progress_text.h"
 #include "text_room.h"
 #include "text_table.h"
+#include "ui_text.h"
 
 namespace {
 
 constexpr int kPollMilliseconds = 15;
 constexpr int kFinalBarMilliseconds = 700;
 constexpr int kNameLineWidth = 280;
-
-QString Text(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 std::string Number(int64_t value) {
   return std::to_string(value);
@@ -125,7 +122,7 @@ ConversionDialog::ConversionDialog(QWidget* owner,
                                    std::function<void(const std::string&)> showStatus)
     : QDialog(owner), showStatus_(std::move(showStatus)) {
   setWindowModality(Qt::ApplicationModal);
-  setWindowTitle(Text(GetText("Dialog", "Convert Progress")));
+  setWindowTitle(Text("Dialog", "Convert Progress"));
   // Each line of text grows by g for a font larger than the table's, and the window widens
   // when the time line needs it.
   const QString unknownTime =
@@ -141,13 +138,13 @@ ConversionDialog::ConversionDialog(QWidget* owner,
   bar_ = new QProgressBar(this);
   bar_->setGeometry(10, 60 + 2 * g, 280 + dx, 20);
   bar_->setTextVisible(false);
-  ok_ = new QPushButton(Text(GetText("Dialog", "OK")), this);
+  ok_ = new QPushButton(Text("Dialog", "OK"), this);
   ok_->setGeometry(110 + dx / 2, 95 + 2 * g, 80, 25 + g);
   ok_->setEnabled(false);
   connect(ok_, &QPushButton::clicked, this, [this] {
     if (done_) accept();
   });
-  details_ = new QPushButton(Text(GetText("Dialog", "Details")), this);
+  details_ = new QPushButton(Text("Dialog", "Details"), this);
   details_->hide();
   connect(details_, &QPushButton::clicked, this, [this] {
     ShowFailedFiles(this, failed_ ? failed_->files() : std::vector<FailedFile>());

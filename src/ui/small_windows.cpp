@@ -20,16 +20,13 @@
 #include "palette_colors.h"
 #include "text_room.h"
 #include "text_table.h"
+#include "ui_text.h"
 
 namespace {
 
 ShellOpener& Opener() {
   static ShellOpener opener;
   return opener;
-}
-
-QString Text(const char* group, const char* key) {
-  return QString::fromStdString(GetText(group, key));
 }
 
 // A dialog of the given inside size that cannot be resized and has no help button.
