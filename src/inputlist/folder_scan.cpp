@@ -100,6 +100,14 @@ int ImportList(const std::string& listPath, InputCollector& collector, const Imp
   return added;
 }
 
+std::string ListFileStart() {
+  return "\xEF\xBB\xBF";
+}
+
+std::string ListFileLine(const std::string& path) {
+  return path + "\r\n";
+}
+
 int64_t CountLineFeeds(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::vector<char> block(64 * 1024);

@@ -21,6 +21,10 @@ int ImportFolder(const std::string& root, InputCollector& collector, const Impor
 // read to its end, else to 0.
 int ImportList(const std::string& path, InputCollector& collector, const ImportStep& step,
                int* systemError = nullptr);
+// The lines of a list file as ImportList reads them back: a UTF-8 byte-order mark first,
+// then each path ended by CR LF, for editors of the other system.
+std::string ListFileStart();
+std::string ListFileLine(const std::string& path);
 // The number of line feeds in the file at path (0 when it cannot be read).
 int64_t CountLineFeeds(const std::string& path);
 // The number of entries directly in folder, "." and ".." not counted (0 when it cannot be

@@ -74,13 +74,13 @@ std::unique_ptr<ExportJob> ExportJob::Start(std::vector<std::string> rows, std::
 }
 
 int32_t ExportJob::Run() {
-  std::string text = "\xEF\xBB\xBF";
+  std::string text = ListFileStart();
   int32_t written = 0;
   for (const std::string& row : rows_) {
     PassGate();
     if (!running_) break;
     Reached(++written, row, 0);
-    text += row + "\r\n";
+    text += ListFileLine(row);
   }
   if (WriteWholeFile(path_, text.data(), text.size())) return written;
   systemError_ = errno;
