@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QScreen>
 #include <QTimer>
 #include <deque>
 #include <string>
@@ -11,6 +10,7 @@
 
 #include "config_file.h"
 #include "console.h"
+#include "desktop_size.h"
 #include "files.h"
 #include "identity.h"
 #include "main_window.h"
@@ -107,9 +107,7 @@ int RunDesktop(int argc, char** argv, Settings& settings, const DesktopStart& st
   }
 
   settings.ConfigPath = EnsureUserFolder(VendorName(), ProgramShortName) + "config.ini";
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    SetDesktopSize(screen->size().width(), screen->size().height());
-  LoadSettings(settings);
+  LoadSettings(settings, PrimaryDesktopSize());
   BuildTextTable("");
   ThemeTable themes = LoadImages(images, settings);
 

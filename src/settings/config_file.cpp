@@ -78,9 +78,9 @@ void UpgradeOldFile(const IniReader& ini, Settings& settings) {
 
 }  // namespace
 
-void LoadSettings(Settings& settings) {
+void LoadSettings(Settings& settings, DesktopSize desktop) {
   // Every key missing from the file keeps the default the reset gives it.
-  ResetSettings(settings, false);
+  ResetSettings(settings, false, desktop);
   IniReader ini;
   if (!ini.Open(settings.ConfigPath)) return;  // CFG stays 19: nothing to upgrade
   // Every key is read, the per-format ones of formats not in the lists and the window

@@ -10,18 +10,15 @@
 
 namespace {
 
-int desktopWidth = 0;
-int desktopHeight = 0;
-
 // The value a rule-driven default takes now.
-double RuleValue(DefaultRule rule, bool consoleDefaults) {
+double RuleValue(DefaultRule rule, bool consoleDefaults, DesktopSize desktop) {
   switch (rule) {
     case DefaultRule::Now:
       return static_cast<double>(static_cast<int32_t>(LocalNowSeconds()));
     case DefaultRule::CentredX:
-      return 510 < desktopWidth ? (desktopWidth - 510) / 2 : 100;
+      return 510 < desktop.width ? (desktop.width - 510) / 2 : 100;
     case DefaultRule::CentredY:
-      return 330 < desktopHeight ? (desktopHeight - 330) / 2 : 100;
+      return 330 < desktop.height ? (desktop.height - 330) / 2 : 100;
     case DefaultRule::KeepAspectRatio:
       return consoleDefaults ? 0 : 1;
     default:
@@ -29,12 +26,12 @@ double RuleValue(DefaultRule rule, bool consoleDefaults) {
   }
 }
 
-void Assign(const SettingDef& def, Settings& settings, bool consoleDefaults) {
+void Assign(const SettingDef& def, Settings& settings, bool consoleDefaults, DesktopSize desktop) {
   std::string text = def.text;
   if (def.rule == DefaultRule::FirstInputFormat) text = InputExtensions().front();
   if (def.rule == DefaultRule::FirstOutputFormat) text = OutputExtensions().front();
   double number =
-      def.rule == DefaultRule::Value ? def.number : RuleValue(def.rule, consoleDefaults);
+      def.rule == DefaultRule::Value ? def.number : RuleValue(def.rule, consoleDefaults, desktop);
   std::visit(
       [&](auto* field) {
         using T = std::remove_pointer_t<decltype(field)>;
@@ -63,14 +60,9 @@ uint8_t HexPair(char high, char low) {
 
 }  // namespace
 
-void SetDesktopSize(int width, int height) {
-  desktopWidth = width;
-  desktopHeight = height;
-}
-
-void ResetSettings(Settings& settings, bool consoleDefaults) {
+void ResetSettings(Settings& settings, bool consoleDefaults, DesktopSize desktop) {
   for (const SettingDef& def : SettingsTable())
-    Assign(def, settings, consoleDefaults);
+    Assign(def, settings, consoleDefaults, desktop);
 }
 
 Color ParseHexColor(const std::string& text) {

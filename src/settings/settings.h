@@ -6,13 +6,16 @@
 
 #include "settings_record.h"
 
-// Puts every setting of settings to its default; Keep Aspect Ratio defaults to 0 for the
-// console and 1 for the desktop. The configuration path is left alone.
-void ResetSettings(Settings& settings, bool consoleDefaults);
+// Size of the primary desktop, for centring the default window; 0 x 0 (unknown) places the
+// window at 100, 100.
+struct DesktopSize {
+  int width = 0, height = 0;
+};
 
-// Size of the primary desktop, for centring the default window; the window face tells it
-// before the first reset, and 0 x 0 (unknown) places the window at 100, 100.
-void SetDesktopSize(int width, int height);
+// Puts every setting of settings to its default; Keep Aspect Ratio defaults to 0 for the
+// console and 1 for the desktop, and the window is centred on desktop. The configuration
+// path is left alone.
+void ResetSettings(Settings& settings, bool consoleDefaults, DesktopSize desktop = {});
 
 struct Color {
   uint8_t red = 0, green = 0, blue = 0;

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "config_file.h"
+#include "desktop_size.h"
 #include "message_boxes.h"
 #include "palette_colors.h"
 #include "preference_values.h"
@@ -253,7 +254,7 @@ void PreferencesWindow::PressDefaults() {
     return;
   const std::string theme = ChosenTheme();
   const int iconSize = ChosenIconSize();
-  ResetSettings(settings_, false);
+  ResetSettings(settings_, false, PrimaryDesktopSize());
   outcome_.uiRefreshRequest =
       UiRefreshFor(iconSize, theme, settings_.Interface.UISize, settings_.Interface.UITheme);
   SaveSettings(settings_);

@@ -32,17 +32,16 @@ std::string CrLfLines(std::initializer_list<std::string> lines) {
   return text;
 }
 
+// The desktop the window's default place is centred on.
+constexpr DesktopSize kDesktop{1920, 1080};
+
 class ConfigFile : public testing::Test {
  protected:
-  void SetUp() override {
-    SetDesktopSize(1920, 1080);
-    settings.ConfigPath = folder / "config.ini";
-  }
-  void TearDown() override { SetDesktopSize(0, 0); }
+  void SetUp() override { settings.ConfigPath = folder / "config.ini"; }
   // Loads a file of the given bytes.
   void Load(const std::string& bytes) {
     WriteFile(settings.ConfigPath, bytes);
-    LoadSettings(settings);
+    LoadSettings(settings, kDesktop);
   }
   std::string Saved() {
     SaveSettings(settings);
@@ -54,7 +53,7 @@ class ConfigFile : public testing::Test {
 };
 
 TEST_F(ConfigFile, DefaultsSaveAsTheDocumentedFile) {
-  ResetSettings(settings, false);
+  ResetSettings(settings, false, kDesktop);
   settings.General.UpdateDate = 1700000000;
   settings.Advanced.CustomTimestamp = 1700000123;
   const std::string colors = "000000,FFFFFF,FF0000,FF8000,FFFF00,008000,00FFFF,0000FF,8000FF";
@@ -234,7 +233,7 @@ TEST_F(ConfigFile, DefaultsSaveAsTheDocumentedFile) {
 
 // Every kind of value, most of them away from their defaults.
 void SetUnusualValues(Settings& settings) {
-  ResetSettings(settings, false);
+  ResetSettings(settings, false, kDesktop);
   settings.General.UpdateDate = 1234567890;
   settings.General.UpdateRange = 5;
   settings.Window = {1, -20, 40, 1024, 768};
@@ -267,7 +266,7 @@ TEST_F(ConfigFile, LoadThenSaveGivesTheSameBytes) {
   EXPECT_NE(first.find("\r\nImage Rotation = -90\r\n"), std::string::npos);
 
   ResetSettings(settings, true);
-  LoadSettings(settings);
+  LoadSettings(settings, kDesktop);
   EXPECT_EQ(settings.Window.X, -20);
   EXPECT_EQ(settings.Adjustment.ImageGamma, 1.5f);
   EXPECT_EQ(settings.Watermark.Text, before.Watermark.Text);
@@ -281,16 +280,16 @@ TEST_F(ConfigFile, LoadThenSaveGivesTheSameBytes) {
 TEST_F(ConfigFile, SpecialGammaValuesSurviveTheFile) {
   for (float gamma :
        {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()}) {
-    ResetSettings(settings, false);
+    ResetSettings(settings, false, kDesktop);
     settings.Adjustment.ImageGamma = gamma;
     SaveSettings(settings);
     settings.Adjustment.ImageGamma = 1;
-    LoadSettings(settings);
+    LoadSettings(settings, kDesktop);
     EXPECT_EQ(settings.Adjustment.ImageGamma, gamma);
   }
   settings.Adjustment.ImageGamma = std::nanf("");
   EXPECT_NE(Saved().find("\r\nImage Gamma = NaN\r\n"), std::string::npos);
-  LoadSettings(settings);
+  LoadSettings(settings, kDesktop);
   EXPECT_TRUE(std::isnan(settings.Adjustment.ImageGamma));
 }
 
@@ -339,7 +338,7 @@ TEST_F(ConfigFile, HandWrittenLatin1FileInLowerCase) {
             std::string::npos);
   EXPECT_EQ(saved.find("unknown"), std::string::npos);
   // The rewritten file reads back the same.
-  LoadSettings(settings);
+  LoadSettings(settings, kDesktop);
   EXPECT_EQ(settings.File.RecentOutFolders, "/home/ren\xC3\xA9/out/\t/tmp/");
 }
 
@@ -354,7 +353,7 @@ TEST_F(ConfigFile, MissingKeysTakeTheirDefaultsAndEmptyValuesZero) {
 
 TEST_F(ConfigFile, MissingFileGivesTheDesktopDefaults) {
   SetUnusualValues(settings);
-  LoadSettings(settings);
+  LoadSettings(settings, kDesktop);
   EXPECT_EQ(settings.General.CFG, 19);
   EXPECT_EQ(settings.Window.X, 705);  // centred: the reset, not a file lacking X
   EXPECT_EQ(settings.Window.Width, 510);
@@ -422,13 +421,13 @@ TEST_F(ConfigFile, OlderFilesAreUpgradedByTheirVersion) {
 }
 
 TEST_F(ConfigFile, WindowGroupLeftEmptyWhenPositionIsNotSaved) {
-  ResetSettings(settings, false);
+  ResetSettings(settings, false, kDesktop);
   settings.General.SaveWindowPosition = 0;
   settings.Window = {1, 3, 4, 900, 700};
   const std::string saved = Saved();
   EXPECT_NE(saved.find("Save Window Position = 0\r\n; \r\n[Window]\r\n; \r\n[Interface]\r\n"),
             std::string::npos);
-  LoadSettings(settings);
+  LoadSettings(settings, kDesktop);
   EXPECT_EQ(settings.Window.IsMaximized, 0);
   EXPECT_EQ(settings.Window.X, 100);
   EXPECT_EQ(settings.Window.Y, 100);
@@ -454,7 +453,7 @@ class ConfigSaveFailure : public ConfigFile {
  protected:
   void SetUp() override {
     ConfigFile::SetUp();
-    ResetSettings(settings, false);
+    ResetSettings(settings, false, kDesktop);
     SaveSettings(settings);
     old = ReadFileBytes(settings.ConfigPath);
     ASSERT_FALSE(old.empty());
@@ -506,7 +505,7 @@ TEST_F(ConfigSaveFailure, MissingFolderCreatesNothing) {
 }
 
 TEST_F(ConfigFile, SavingKeepsTheFileMode) {
-  ResetSettings(settings, false);
+  ResetSettings(settings, false, kDesktop);
   SaveSettings(settings);
   ASSERT_EQ(chmod(settings.ConfigPath.c_str(), 0600), 0);
   SaveSettings(settings);

@@ -92,15 +92,13 @@ TEST(ResetSettings, CentresTheDefaultWindow) {
       {1920, 1080, 705, 375}, {500, 1080, 100, 375}, {510, 330, 100, 100}, {0, 0, 100, 100}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-    SetDesktopSize(c.width, c.height);
     Settings settings{};
-    ResetSettings(settings, false);
+    ResetSettings(settings, false, {c.width, c.height});
     EXPECT_EQ(settings.Window.X, c.x);
     EXPECT_EQ(settings.Window.Y, c.y);
     EXPECT_EQ(settings.Window.Width, 510);
     EXPECT_EQ(settings.Window.Height, 330);
   }
-  SetDesktopSize(0, 0);
 }
 
 TEST(Colors, ParseHexColor) {

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "config_file.h"
+#include "desktop_size.h"
 #include "files.h"
 #include "modal_answerer.h"
 #include "preferences_fixture.h"
@@ -226,7 +227,7 @@ TEST_F(PreferencesTest, DefaultsAnsweredYesResetsAndSavesTheRecord) {
   EXPECT_TRUE(window->outcome().saved);
 
   Settings defaults;
-  ResetSettings(defaults, false);
+  ResetSettings(defaults, false, PrimaryDesktopSize());
   defaults.ConfigPath = settings_.ConfigPath;
   // "Now" is read again by each reset.
   defaults.General.UpdateDate = settings_.General.UpdateDate;
