@@ -212,6 +212,7 @@ std::optional<int> HandleCommandLine(const Parameters& params, Settings& setting
       ConsoleErrorLine(FormatText(GetText("Msg", "Unknown option"), parameter));
   if (!line.request.quiet) PrintHeader();
   line.request.counters.randomNumber = RandomInt(1, 99999);
+  line.request.randomSeed = static_cast<uint32_t>(RandomInt(0, INT32_MAX));
   const int code = RunConsoleConversion(settings, line.request);
   if (line.pause) {
     ConsoleLine("Press any key to exit.");

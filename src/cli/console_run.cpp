@@ -356,6 +356,7 @@ int32_t Convert(Run& run, const ConsoleRequest& request, int32_t& files) {
   conversion.run = run.context;
   conversion.entries = run.input.table.entries();
   conversion.counters = request.counters;
+  conversion.randomSeed = request.randomSeed;
   conversion.threads = request.threads;
   conversion.shardIndex = request.shardIndex;
   conversion.shardCount = request.shardCount;

@@ -18,6 +18,7 @@ struct ConsoleRequest {
   int threads = 0;  // files converting at once; 0: one for each core
   int shardIndex = 1, shardCount = 1;
   NameCounters counters;
+  uint32_t randomSeed = 0;  // of the run's %rnd% values after the first
 };
 
 // Runs the conversion the command line asked for and returns the process exit code:

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <random>
 #include <set>
 #include <string>
 #include <system_error>
@@ -69,8 +70,10 @@ ConversionJob::ConversionJob(ConversionRequest request)
   // Every %rnd% value a run can need, drawn in input order before any file starts: the
   // values then do not depend on which thread asks first.
   randoms_.push_back(counters_.randomNumber);
+  std::mt19937 generator(request_.randomSeed);
+  std::uniform_int_distribution<int32_t> draw(1, 99999);
   for (size_t i = 0; i < files_.size(); ++i)
-    randoms_.push_back(RandomInt(1, 99999));
+    randoms_.push_back(draw(generator));
 
   // Each file is rendered with the counters it gets when every file before it converts; a
   // failure before it can change them only for the name, or for a watermark that shows them.

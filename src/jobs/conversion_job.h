@@ -24,8 +24,9 @@ struct ConversionRequest {
   Settings settings;
   RunContext run;
   std::vector<InputEntry> entries;
-  NameCounters counters;  // the values the first converted file takes
-  int threads = 0;        // files converting at once; 0: one for each core
+  NameCounters counters;    // the values the first converted file takes
+  uint32_t randomSeed = 0;  // the %rnd% values of the files after the first are drawn from it
+  int threads = 0;          // files converting at once; 0: one for each core
   // Only the entries at positions shardIndex - 1, + shardCount, ... convert; with more than
   // one shard %n% numbers a file's position in the whole list, so shards never share a name.
   int shardIndex = 1, shardCount = 1;

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <functional>
 
+#include "clock.h"
 #include "encoding.h"
 #include "file_filters.h"
 #include "files.h"
@@ -215,6 +216,7 @@ void MainWindow::Convert() {
   request.run = std::move(run);
   request.entries = list_.table.entries();
   request.counters = counters_;
+  request.randomSeed = static_cast<uint32_t>(RandomInt(0, INT32_MAX));
   ConversionDialog dialog(this, [this](const std::string& text) { ShowStatus(text); });
   counters_ = dialog.Run(std::move(request)).counters;
 }
