@@ -12,8 +12,6 @@
 #include "text_table.h"
 #include "ui_text.h"
 
-namespace {}  // namespace
-
 void FailedFileLog::Note(const FileReport& report) {
   if (report.job.status.ok()) return;
   std::lock_guard<std::mutex> guard(mutex_);
