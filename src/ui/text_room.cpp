@@ -11,6 +11,16 @@
 namespace {
 
 constexpr int kLaidOutLineHeight = 14;
+constexpr int kRowTop = 10, kRowPitch = 30, kLabelColumnEnd = 170;
+
+// A y of a page of rows in room: the rows whose middle lies above it have grown.
+int GrowY(int y, int extraHeight) {
+  return y + extraHeight * std::max(0, (y - kRowTop + kRowPitch / 2) / kRowPitch);
+}
+
+int GrowX(int x, int extraWidth) {
+  return x >= kLabelColumnEnd ? x + extraWidth : x;
+}
 
 }  // namespace
 
@@ -25,21 +35,6 @@ int WidestText(const QFont& font, const QStringList& texts) {
     widest = std::max(widest, metrics.size(Qt::TextShowMnemonic, text).width());
   return widest;
 }
-
-namespace {
-
-constexpr int kRowTop = 10, kRowPitch = 30, kLabelColumnEnd = 170;
-
-// A y of a page of rows in room: the rows whose middle lies above it have grown.
-int GrowY(int y, int extraHeight) {
-  return y + extraHeight * std::max(0, (y - kRowTop + kRowPitch / 2) / kRowPitch);
-}
-
-int GrowX(int x, int extraWidth) {
-  return x >= kLabelColumnEnd ? x + extraWidth : x;
-}
-
-}  // namespace
 
 QRect GrowRowRect(const QRect& rect, const TextRoom& room) {
   const int left = GrowX(rect.x(), room.extraWidth);
